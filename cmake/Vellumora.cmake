@@ -1,0 +1,41 @@
+# Shared helpers for the project's targets.
+
+# vcm_library(NAME <target> DIR <folder> [LIBS ...])
+# Every .cpp/.h in the folder (one level, plus an optional ui/ subfolder) belongs to the library,
+# so adding a file never needs an edit here.
+function(vcm_library)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+       ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc ${ARG_DIR}/*.js
+       ${ARG_DIR}/*/*.cpp ${ARG_DIR}/*/*.h ${ARG_DIR}/*/*.qrc)
+  list(FILTER _src INCLUDE REGEX ".*\\.(cpp|h|qrc)$")
+  set(_cpp ${_src})
+  list(FILTER _cpp INCLUDE REGEX ".*\\.cpp$")
+  if(_cpp)
+    add_library(${ARG_NAME} STATIC ${_src})
+    target_include_directories(${ARG_NAME} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
+    target_compile_options(${ARG_NAME} PRIVATE -Wall -Wextra)
+  else()
+    # Nothing built here yet.
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# vcm_test(NAME <name> SOURCES ... LIBS ...)
+# One Qt Test program, run offscreen by CTest.
+function(vcm_test)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;VCM_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,89 @@
+#include "common/DataFile.h"
+
+#include "common/Cp1252.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace vcm::DataFile {
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+std::optional<QString> readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return Cp1252::decode(f.readAll());
+}
+
+std::optional<QStringList> readLines(const QString &path)
+{
+    auto text = readText(path);
+    if (!text)
+        return std::nullopt;
+    return splitLines(*text);
+}
+
+WriteResult writeBytes(const QString &path, const QByteArray &bytes)
+{
+    WriteResult r;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        r.error = f.errorString();
+        return r;
+    }
+    if (f.write(bytes) != bytes.size()) {
+        r.error = f.errorString();
+        f.cancelWriting();
+        return r;
+    }
+    if (!f.commit()) {
+        r.error = f.errorString();
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+WriteResult writeText(const QString &path, const QString &text)
+{
+    bool lossy = false;
+    const QByteArray bytes = Cp1252::encode(text, &lossy);
+    WriteResult r = writeBytes(path, bytes);
+    r.lossy = lossy;
+    return r;
+}
+
+WriteResult writeLines(const QString &path, const QStringList &lines)
+{
+    QString text;
+    qsizetype total = 0;
+    for (const QString &l : lines)
+        total += l.size() + 2;
+    text.reserve(total);
+    for (const QString &l : lines) {
+        text += l;
+        text += QLatin1String("\r\n");
+    }
+    return writeText(path, text);
+}
+
+} // namespace vcm::DataFile

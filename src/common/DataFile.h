@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vcm {
+
+// Text files of the project folder: Windows-1252, one record a line, CR LF line ends.
+namespace DataFile {
+
+// Splits text into lines at CR LF, a lone LF or a lone CR. A final line break does not
+// start an extra empty line; an empty text has no lines.
+QStringList splitLines(const QString &text);
+
+// Reads a whole file as lines. No value when the file is missing or cannot be read.
+std::optional<QStringList> readLines(const QString &path);
+
+// Reads a whole file as text (Windows-1252). No value when it is missing or unreadable.
+std::optional<QString> readText(const QString &path);
+
+struct WriteResult
+{
+    bool ok = false;
+    bool lossy = false;   // some character had no Windows-1252 byte and was written as "?"
+    QString error;        // the system's reason when !ok
+    explicit operator bool() const { return ok; }
+};
+
+// Writes every line followed by CR LF, replacing the file atomically: a failed write
+// leaves the old file as it was. Missing parent folders are not created.
+WriteResult writeLines(const QString &path, const QStringList &lines);
+
+// Writes the text as it is (Windows-1252), atomically.
+WriteResult writeText(const QString &path, const QString &text);
+
+// Writes raw bytes atomically.
+WriteResult writeBytes(const QString &path, const QByteArray &bytes);
+
+} // namespace DataFile
+} // namespace vcm

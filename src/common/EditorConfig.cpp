@@ -1,0 +1,17 @@
+#include "common/EditorConfig.h"
+
+namespace vcm {
+
+EditorConfig &EditorConfig::impressum()
+{
+    static EditorConfig c;
+    return c;
+}
+
+EditorConfig &EditorConfig::agb()
+{
+    static EditorConfig c;
+    return c;
+}
+
+} // namespace vcm

@@ -1,0 +1,71 @@
+#include "common/Fields.h"
+
+namespace vcm::Fields {
+
+QStringList split(const QString &line)
+{
+    return line.split(QLatin1Char('\t'));
+}
+
+QString join(const QStringList &fields)
+{
+    return fields.join(QLatin1Char('\t'));
+}
+
+QString at(const QStringList &fields, qsizetype i)
+{
+    return i >= 0 && i < fields.size() ? fields[i] : QString();
+}
+
+QString widgetBreaksToCrLf(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r')) {
+            out += QLatin1String("\r\n");
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n') || c == QChar(0x2028) || c == QChar(0x2029)) {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString encodeBr(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    return s;
+}
+
+QString decodeBr(const QString &text)
+{
+    QString s = text;
+    s.replace(QLatin1String("<br>"), QLatin1String("\r\n"));
+    return s;
+}
+
+QString oneLine(const QString &text, const QString &replacement)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+            c == QChar(0x2028) || c == QChar(0x2029)) {
+            out += replacement;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace vcm::Fields

@@ -1,0 +1,175 @@
+#include "common/ui/WindowRegistry.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace vcm {
+
+WindowRegistry &WindowRegistry::instance()
+{
+    static WindowRegistry r;
+    return r;
+}
+
+void WindowRegistry::registerWindow(const QString &name, const QString &caption, Kind kind, Factory factory,
+                                    Options options)
+{
+    Entry &e = m_entries[name];
+    e.caption = caption;
+    e.kind = kind;
+    e.factory = std::move(factory);
+    e.options = options;
+}
+
+bool WindowRegistry::isRegistered(const QString &name) const
+{
+    return m_entries.contains(name);
+}
+
+WindowRegistry::Kind WindowRegistry::kind(const QString &name) const
+{
+    return m_entries.value(name).kind;
+}
+
+QString WindowRegistry::caption(const QString &name) const
+{
+    return m_entries.value(name).caption;
+}
+
+QStringList WindowRegistry::names() const
+{
+    return m_entries.keys();
+}
+
+void WindowRegistry::setMainWindow(QWidget *mainWindow, QMdiArea *area)
+{
+    m_main = mainWindow;
+    m_area = area;
+}
+
+QWidget *WindowRegistry::mainWindow() const
+{
+    return m_main;
+}
+
+QMdiArea *WindowRegistry::mdiArea() const
+{
+    return m_area;
+}
+
+QWidget *WindowRegistry::loaded(const QString &name) const
+{
+    auto it = m_entries.constFind(name);
+    return it == m_entries.constEnd() ? nullptr : it->window.data();
+}
+
+QWidget *WindowRegistry::window(const QString &name)
+{
+    auto it = m_entries.find(name);
+    if (it == m_entries.end())
+        return nullptr;
+    if (!it->window) {
+        QWidget *w = it->factory(it->kind == Kind::Modal ? m_main.data() : nullptr);
+        if (!w)
+            return nullptr;
+        w->setObjectName(name);
+        if (w->windowTitle().isEmpty())
+            w->setWindowTitle(it->caption);
+        it->window = w;
+        if (it->kind == Kind::Child && m_area) {
+            QMdiSubWindow *sub = m_area->addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->setObjectName(name + QLatin1String("_Sub"));
+        }
+    }
+    return it->window;
+}
+
+void WindowRegistry::open(const QString &name)
+{
+    QWidget *w = window(name);
+    if (!w)
+        return;
+    const Entry &e = m_entries[name];
+    if (e.kind == Kind::Child) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+            sub->showMaximized();
+            if (m_area)
+                m_area->setActiveSubWindow(sub);
+        } else {
+            w->showMaximized();
+        }
+        w->raise();
+        w->activateWindow();
+        w->setFocus();
+        return;
+    }
+    if (w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    if (auto *dlg = qobject_cast<QDialog *>(w)) {
+        QPointer<QDialog> guard(dlg);
+        dlg->exec();
+        if (guard && !m_entries[name].options.staysLoaded && !guard->isVisible())
+            delete guard.data();
+    } else {
+        w->show();
+    }
+}
+
+void WindowRegistry::openModeless(const QString &name)
+{
+    auto it = m_entries.find(name);
+    if (it == m_entries.end())
+        return;
+    if (!it->window) {
+        QWidget *w = it->factory(nullptr);
+        if (!w)
+            return;
+        w->setObjectName(name);
+        if (w->windowTitle().isEmpty())
+            w->setWindowTitle(it->caption);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        it->window = w;
+    }
+    it->window->show();
+    it->window->raise();
+    it->window->activateWindow();
+}
+
+void WindowRegistry::unload(const QString &name)
+{
+    auto it = m_entries.find(name);
+    if (it == m_entries.end() || !it->window)
+        return;
+    QWidget *w = it->window;
+    it->window = nullptr;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        sub->setWidget(nullptr);
+        delete w;
+        delete sub;
+    } else {
+        delete w;
+    }
+}
+
+void WindowRegistry::unloadAll()
+{
+    for (const QString &n : loadedNames())
+        unload(n);
+}
+
+QStringList WindowRegistry::loadedNames() const
+{
+    QStringList out;
+    for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
+        if (it->window)
+            out << it.key();
+    out.sort();
+    return out;
+}
+
+} // namespace vcm

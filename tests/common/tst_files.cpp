@@ -1,0 +1,156 @@
+// Data files, settings files and the project folder's path mapping.
+#include "common/DataFile.h"
+#include "common/ProjectFolder.h"
+#include "common/SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace vcm;
+
+namespace {
+void writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray readRaw(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class FilesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("crlf") << "a\r\nb\r\n" << QStringList{"a", "b"};
+        QTest::newRow("lf") << "a\nb" << QStringList{"a", "b"};
+        QTest::newRow("cr") << "a\rb\r" << QStringList{"a", "b"};
+        QTest::newRow("mixed") << "a\r\n\nb\rc" << QStringList{"a", "", "b", "c"};
+        QTest::newRow("empty lines kept") << "A\r\n\r\nx\r\n" << QStringList{"A", "", "x"};
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("only break") << "\r\n" << QStringList{""};
+    }
+    void splitLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(DataFile::splitLines(text), lines);
+    }
+
+    void readWriteRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath("x.kiv");
+        QVERIFY(DataFile::writeLines(p, {"A\t7", QStringLiteral("Grüße\t€")}));
+        QCOMPARE(readRaw(p), QByteArray("A\t7\r\nGr\xFC\xDF" "e\t\x80\r\n"));
+        QCOMPARE(*DataFile::readLines(p), (QStringList{"A\t7", QStringLiteral("Grüße\t€")}));
+        QVERIFY(!DataFile::readLines(dir.filePath("missing.kiv")));
+    }
+
+    void writeReportsLossAndFailure()
+    {
+        QTemporaryDir dir;
+        auto r = DataFile::writeLines(dir.filePath("l.kiv"), {QString::fromUtf8("łódź")});
+        QVERIFY(r.ok);
+        QVERIFY(r.lossy);
+        QVERIFY(!readRaw(dir.filePath("l.kiv")).contains('\x1A'));
+        // A folder that does not exist: failure, reported.
+        auto bad = DataFile::writeLines(dir.filePath("nope/x.kiv"), {"a"});
+        QVERIFY(!bad.ok);
+        QVERIFY(!bad.error.isEmpty());
+    }
+
+    void atomicReplaceKeepsOldFileOnFailure()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath("keep.kiv");
+        writeRaw(p, "old\r\n");
+        // A read-only folder refuses the temporary file: the old content must survive.
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(dir.path()).isWritable() && ::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        auto r = DataFile::writeLines(p, {"new"});
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!r.ok);
+        QCOMPARE(readRaw(p), QByteArray("old\r\n"));
+    }
+
+    void settings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected"); // "<none>" for no value
+        QTest::newRow("last wins and value keeps =")
+            << QByteArray("Servername=x\r\nInternetadresse=http://www.beispiel.de/?a=1=2\r\n"
+                          "Internetadresse=http://www.beispiel.de/neu\r\n")
+            << "http://www.beispiel.de/neu";
+        QTest::newRow("value with =") << QByteArray("Internetadresse=http://h/?q=a=b") << "http://h/?q=a=b";
+        QTest::newRow("empty value") << QByteArray("Internetadresse=\r\n") << "";
+        QTest::newRow("wrong case") << QByteArray("internetadresse=http://a\r\n") << "<none>";
+        QTest::newRow("no equals") << QByteArray("Internetadresse\r\n") << "<none>";
+        QTest::newRow("lf only") << QByteArray("a=1\nInternetadresse=x\n") << "x";
+    }
+    void settings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        writeRaw(dir.filePath("zevedo.kiv"), content);
+        auto v = SettingsFile::read(dir.filePath("zevedo.kiv"), "Internetadresse");
+        QCOMPARE(v ? *v : QStringLiteral("<none>"), expected);
+        QVERIFY(!SettingsFile::read(dir.filePath("missing.kiv"), "Internetadresse"));
+    }
+
+    void projectPaths()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("Daten/Sub");
+        writeRaw(dir.filePath("Daten/Sub/Basis.KIV"), "x");
+        writeRaw(dir.filePath("Daten/basis.kiv"), "exact");
+        QDir(dir.path()).mkpath("daten"); // both spellings: the exact one wins
+        ProjectFolder pf(dir.path());
+        QCOMPARE(pf.path("Daten\\basis.kiv"), dir.filePath("Daten/basis.kiv"));
+        QCOMPARE(pf.path("daten\\sub\\basis.kiv"), dir.filePath("daten/sub/basis.kiv"));
+        QDir(dir.path()).mkpath("Galerie/Alt");
+        writeRaw(dir.filePath("Galerie/Alt/Bild.GIF"), "x");
+        QCOMPARE(pf.path("galerie\\ALT\\bild.gif"), dir.filePath("Galerie/Alt/Bild.GIF"));
+        QCOMPARE(pf.path("neu\\datei.txt"), dir.filePath("neu/datei.txt"));
+        QCOMPARE(ProjectFolder("C:\\").storedForm("setup.kiv"), QStringLiteral("C:\\setup.kiv"));
+        QCOMPARE(ProjectFolder("C:\\p").storedForm("setup.kiv"), QStringLiteral("C:\\p\\setup.kiv"));
+    }
+
+    void safeRelative_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << "bild.gif" << true;
+        QTest::newRow("sub") << "sub\\bild.gif" << true;
+        QTest::newRow("dotdot") << "..\\x" << false;
+        QTest::newRow("inner dotdot") << "a\\..\\..\\x" << false;
+        QTest::newRow("absolute") << "\\etc\\passwd" << false;
+        QTest::newRow("slash absolute") << "/etc/passwd" << false;
+        QTest::newRow("drive") << "C:\\x" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("slash dotdot") << "a/../../x" << false;
+    }
+    void safeRelative()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, safe);
+        QCOMPARE(ProjectFolder::isSafeRelative(path), safe);
+    }
+};
+
+QTEST_GUILESS_MAIN(FilesTest)
+#include "tst_files.moc"
