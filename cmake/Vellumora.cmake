@@ -1,13 +1,13 @@
 # Shared helpers for the project's targets.
 
 # vcm_library(NAME <target> DIR <folder> [LIBS ...])
-# Every .cpp/.h in the folder (one level, plus an optional ui/ subfolder) belongs to the library,
-# so adding a file never needs an edit here.
+# Every .cpp/.h/.qrc in the folder and in its ui/ subfolder belongs to the library, so adding a
+# file never needs an edit here. Other subfolders are libraries of their own.
 function(vcm_library)
   cmake_parse_arguments(ARG "" "NAME;DIR" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
        ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc ${ARG_DIR}/*.js
-       ${ARG_DIR}/*/*.cpp ${ARG_DIR}/*/*.h ${ARG_DIR}/*/*.qrc)
+       ${ARG_DIR}/ui/*.cpp ${ARG_DIR}/ui/*.h ${ARG_DIR}/ui/*.qrc)
   list(FILTER _src INCLUDE REGEX ".*\\.(cpp|h|qrc)$")
   set(_cpp ${_src})
   list(FILTER _cpp INCLUDE REGEX ".*\\.cpp$")
