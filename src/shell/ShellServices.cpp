@@ -14,6 +14,17 @@ QPointer<QMenu> &popupSlot()
     static QPointer<QMenu> m;
     return m;
 }
+struct HookFunctions
+{
+    std::function<void()> hook;
+    std::function<void()> unhook;
+    bool installed = false;
+};
+HookFunctions &hooks()
+{
+    static HookFunctions h;
+    return h;
+}
 } // namespace
 
 QMenu *popupOptionen()
@@ -40,6 +51,32 @@ void openFileManager(int area, bool minSizeSkip)
                 combo->setCurrentIndex(area);
         fm->setFocus();
     }
+}
+
+void setKeyboardHookFunctions(std::function<void()> hook, std::function<void()> unhook)
+{
+    hooks().hook = std::move(hook);
+    hooks().unhook = std::move(unhook);
+}
+
+void KeyboardHook()
+{
+    auto &h = hooks();
+    if (h.installed)
+        return;
+    if (h.hook)
+        h.hook();
+    h.installed = true;
+}
+
+void KeyboardUnhook()
+{
+    auto &h = hooks();
+    if (!h.installed)
+        return;
+    if (h.unhook)
+        h.unhook();
+    h.installed = false;
 }
 
 } // namespace vcm::ShellServices

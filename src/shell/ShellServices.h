@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QMenu;
 
 namespace vcm::ShellServices {
@@ -15,5 +17,11 @@ void setPopupOptionen(QMenu *menu);
 // basis, download, galerie or newsletter\anhang in its area list (-1: none);
 // `minSizeSkip` sets MinSizeSkip first, as every opener but the newsletter window does.
 void openFileManager(int area, bool minSizeSkip);
+
+// The HTML block editor's keyboard shortcut filter: the main window installs it when it
+// loads and removes it when it closes. The editor's library provides the two functions.
+void setKeyboardHookFunctions(std::function<void()> hook, std::function<void()> unhook);
+void KeyboardHook();
+void KeyboardUnhook();
 
 } // namespace vcm::ShellServices
