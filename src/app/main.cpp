@@ -1,0 +1,55 @@
+// Starts the program on the project folder that holds the program file.
+#include "common/ProjectFolder.h"
+#include "shell/Modul_Declare.h"
+#include "shell/ShellWindows.h"
+
+#if __has_include("structure/StructureWindows.h")
+#include "structure/StructureWindows.h"
+#define VCM_HAS_STRUCTURE 1
+#endif
+#if __has_include("structure/zovedit/ZovEditSetup.h")
+#include "structure/zovedit/ZovEditSetup.h"
+#define VCM_HAS_ZOVEDIT 1
+#endif
+#if __has_include("transfer/TransferWindows.h")
+#include "transfer/TransferWindows.h"
+#define VCM_HAS_TRANSFER 1
+#endif
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    // The HTML editing surface's renderer refuses to sandbox itself under root.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vellumora Content Management"));
+    QApplication::setOrganizationName(QStringLiteral("Vellumora"));
+
+    // German texts for Qt's own buttons and dialogs.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+
+    vcm::registerShellWindows();
+#ifdef VCM_HAS_STRUCTURE
+    vcm::registerStructureWindows();
+#endif
+#ifdef VCM_HAS_ZOVEDIT
+    vcm::registerZovEdit();
+#endif
+#ifdef VCM_HAS_TRANSFER
+    vcm::registerTransferWindows();
+#endif
+
+    vcm::Main(vcm::ProjectFolder::fromApplication());
+    return app.exec();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QBrush>
+#include <QPixmap>
+#include <QString>
+
+namespace vcm::ShellArt {
+
+// The shell's pictures, drawn in code at their fixed sizes.
+QPixmap animationFrame(int number);          // 1..6, 592 x 182
+QPixmap splashPicture();                      // 502 x 370
+QPixmap aboutPicture();                       // 502 x 500, close button at (269, 465) 105 x 20
+// One picture of an icon-bar button: `state` 1 normal, 2 under the pointer, 3 pressed; 42 high.
+QPixmap iconbarPicture(const QString &key, int state, int width);
+// Menu icon k (0..11), 16 x 16; magenta is transparent.
+QPixmap menuIcon(int k);
+// The main window's grey background behind the child windows.
+QBrush backgroundBrush();
+
+} // namespace vcm::ShellArt

@@ -1,0 +1,360 @@
+// The main window: menus, icon bar, context menu, module guard and the browser address.
+#include "common/EditorConfig.h"
+#include "common/ui/MessageService.h"
+#include "common/ui/UrlOpener.h"
+#include "common/ui/WindowRegistry.h"
+#include "shell/MDIForm_Rahmen.h"
+#include "shell/ShellState.h"
+#include "shell/ShellWindows.h"
+#include "shell/ZOVIconbar.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace vcm;
+
+// Stands in for the page structure editor: nine buttons and their public commands.
+class FakeEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    FakeEditor()
+    {
+        for (const char *n : {"Cbt_NeueSeite", "Cbt_NeueUnterseite", "Cbt_SeiteLoeschen", "Cbt_Ausschneiden",
+                              "Cbt_Kopieren", "Cbt_Einfuegen", "Cbt_UntergeordnetEinfuegen", "Cbt_NachOben",
+                              "Cbt_NachUnten"}) {
+            auto *b = new QPushButton(this);
+            b->setObjectName(QString::fromLatin1(n));
+        }
+    }
+    QStringList calls;
+public slots:
+    void Cbt_SeiteLoeschen_Click() { calls << "SeiteLoeschen"; }
+    void Cbt_NachUnten_Click() { calls << "NachUnten"; }
+};
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    MDIForm_Rahmen *m_main = nullptr;
+    QList<MessageService::Message> m_messages;
+    MessageService::Answer m_answer = MessageService::Answer::No;
+    QStringList m_opened; // modal windows created, by name
+
+    void registerModalProbe(const QString &name, bool staysLoaded = false)
+    {
+        WindowRegistry::instance().registerWindow(
+            name, name, WindowRegistry::Kind::Modal,
+            [this, name](QWidget *parent) {
+                m_opened << name;
+                auto *d = new QDialog(parent);
+                QTimer::singleShot(0, d, &QDialog::reject);
+                return d;
+            },
+            {.staysLoaded = staysLoaded});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        MessageService::setHandler([this](const MessageService::Message &m) {
+            m_messages << m;
+            return m_answer;
+        });
+    }
+
+    void init()
+    {
+        registerShellWindows();
+        registerModalProbe("Form_Datei_Import");
+        registerModalProbe("Form_Datei_Export");
+        registerModalProbe("Form_Aktualisieren", true);
+        m_messages.clear();
+        m_opened.clear();
+        ShellState::MinSizeSkip = false;
+        m_main = new MDIForm_Rahmen(ProjectFolder(m_dir.path()));
+        m_main->show();
+    }
+
+    void cleanup()
+    {
+        if (m_main)
+            m_main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowRegistry::instance().unloadAll();
+        UrlOpener::setHandler({});
+    }
+
+    void menuTable_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("icon");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("kind"); // 0 child, 1 modal, -1 none
+        auto row = [](const char *item, const char *caption, const char *keys, bool icon, const char *window, int kind) {
+            QTest::newRow(item) << item << QString::fromUtf8(caption) << keys << icon << window << kind;
+        };
+        row("MenuDateiOpen", "&Website öffnen", "Ctrl+W", true, "", -1);
+        row("MenuDateiImport", "Projektdaten &importieren", "", true, "", -1);
+        row("MenuDateiExport", "Projektdaten &exportieren", "", true, "", -1);
+        row("MenuDateiExit", "&Beenden", "", false, "", -1);
+        row("MenuModuleSeiten", "&Seitenmanager", "Ctrl+S", true, "Form_Struktureditor", 0);
+        row("MenuModuleDatei", "&Dateimanager", "Ctrl+D", true, "Form_DateiManager", 0);
+        row("MenuModuleTransfer", "&Transfermanager", "Ctrl+T", true, "Form_Aktualisieren", 1);
+        row("MenuModuleBenutzer", "&Benutzerverwaltung", "Ctrl+B", true, "Form_Login", 1);
+        row("MenuModuleDownload", "D&ownload", "Ctrl+O", true, "Form_Download", 0);
+        row("MenuModuleGalerie", "&Galerie", "Ctrl+G", true, "Form_Galerie", 0);
+        row("MenuModuleTermine", "T&ermine", "Ctrl+E", true, "Form_Termine", 0);
+        row("MenuModuleTicker", "T&icker", "Ctrl+I", true, "Form_Ticker", 1);
+        row("MenuModuleNewsletter", "&Newsletter", "Ctrl+N", true, "Form_Newsletter", 0);
+        row("MenuEinstellungenKontakt", "&Kontakt", "", false, "Form_Anschrift", 0);
+        row("MenuEinstellungenImpressum", "&Impressum", "", false, "Form_Editor_Impressum", 0);
+        row("MenuEinstellungenAgb", "&AGB's", "", false, "Form_Editor_Agb", 0);
+        row("MenuEinstellungenFormular", "&Formularempfänger", "", false, "Form_Login_Einst", 1);
+        row("MenuEinstellungenNewsletter", "&Newsletter", "", true, "Form_Newsletter_Einst", 1);
+        row("MenuEinstellungenBestellschein", "&Bestellschein", "", false, "Form_Bestellen", 1);
+        row("MenuEinstellungenTransfer", "&Transfermanager", "", true, "Form_Verbindung", 1);
+        row("MenuInfo", "&Info", "", false, "Form_Info", 1);
+    }
+    void menuTable()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        QFETCH(QString, keys);
+        QFETCH(bool, icon);
+        QFETCH(QString, window);
+        QFETCH(int, kind);
+        QAction *a = m_main->menuItem(item);
+        QVERIFY2(a, qPrintable(item));
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut(), QKeySequence(keys));
+        QCOMPARE(!a->icon().isNull(), icon);
+        if (kind >= 0) {
+            QVERIFY(WindowRegistry::instance().isRegistered(window));
+            QCOMPARE(int(WindowRegistry::instance().kind(window)), kind == 0 ? int(WindowRegistry::Kind::Child)
+                                                                              : int(WindowRegistry::Kind::Modal));
+        }
+    }
+
+    void menuBarOrderAndPopup()
+    {
+        QStringList top;
+        for (QAction *a : m_main->menuBar()->actions())
+            top << a->text();
+        QCOMPARE(top, (QStringList{"&Datei", "&Module", "&Einstellungen", "&Fenster", "&Info"}));
+        QStringList popup;
+        for (QAction *a : m_main->PopupOptionen()->actions())
+            popup << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(popup, (QStringList{"Neue Seite", "Neue Unterseite", "Seite löschen", "-", "Ausschneiden",
+                                     "Kopieren", "Einfügen", "Untergeordnet einfügen", "-", "nach oben",
+                                     "nach unten"}));
+        QCOMPARE(m_main->PopupOptionen()->title(), QStringLiteral("&Optionen"));
+        QVERIFY(!m_main->menuBar()->actions().contains(m_main->PopupOptionen()->menuAction()));
+    }
+
+    void childWindowsOpenOnceAndAppearInWindowMenu()
+    {
+        m_main->menuItem("MenuModuleGalerie")->trigger();
+        m_main->menuItem("MenuModuleTermine")->trigger();
+        m_main->menuItem("MenuModuleGalerie")->trigger();
+        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+        QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Galerie"));
+        QVERIFY(m_main->mdiArea()->activeSubWindow()->isMaximized());
+        QMenu *fenster = m_main->menuBar()->actions().at(3)->menu();
+        emit fenster->aboutToShow();
+        QStringList items;
+        for (QAction *a : fenster->actions())
+            items << a->text() + (a->isChecked() ? "*" : "");
+        QCOMPARE(items, (QStringList{"&1 Galerie*", "&2 Termine"}));
+    }
+
+    void editorWindowsKeepTheirCaptions()
+    {
+        // The start procedure's values outlive the window: close and reopen.
+        EditorConfig::impressum().Fenstertitel = "Impressum - Einstellungen";
+        m_main->menuItem("MenuEinstellungenImpressum")->trigger();
+        QCOMPARE(WindowRegistry::instance().loaded("Form_Editor_Impressum")->windowTitle(),
+                 QStringLiteral("Impressum - Einstellungen"));
+        m_main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!WindowRegistry::instance().isLoaded("Form_Editor_Impressum"));
+        m_main->menuItem("MenuEinstellungenImpressum")->trigger();
+        QCOMPARE(WindowRegistry::instance().loaded("Form_Editor_Impressum")->windowTitle(),
+                 QStringLiteral("Impressum - Einstellungen"));
+    }
+
+    void iconbarKeys()
+    {
+        QCOMPARE(m_main->iconbar()->keys(), (QStringList{"Seitenmanager", "Dateimanager", "Transfermanager",
+                                                         "Import", "Export", "Browser"}));
+        emit m_main->iconbar()->ButtonClick("dateimanager");
+        emit m_main->iconbar()->ButtonClick("DATEIMANAGER");
+        QVERIFY(WindowRegistry::instance().loadedNames().isEmpty());
+        QVERIFY(!ShellState::MinSizeSkip);
+        emit m_main->iconbar()->ButtonClick("Dateimanager");
+        emit m_main->iconbar()->ButtonClick("Dateimanager");
+        QVERIFY(ShellState::MinSizeSkip);
+        QCOMPARE(WindowRegistry::instance().loadedNames(), QStringList{"Form_DateiManager"});
+        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+        QTest::mouseClick(m_main->iconbar()->findChild<QWidget *>("Transfermanager"), Qt::LeftButton);
+        QCOMPARE(m_opened, QStringList{"Form_Aktualisieren"});
+    }
+
+    void moduleGuard()
+    {
+        // A module open, even minimised: both refuse with their exact box.
+        m_main->menuItem("MenuModuleDatei")->trigger();
+        m_main->mdiArea()->activeSubWindow()->showMinimized();
+        m_main->menuItem("MenuDateiExport")->trigger();
+        m_main->menuItem("MenuDateiImport")->trigger();
+        QVERIFY(m_opened.isEmpty());
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[0].title, QStringLiteral("Projektdaten exportieren"));
+        QCOMPARE(m_messages[0].text, QStringLiteral("Bitte schließen Sie vor dem Exportieren alle Module."));
+        QCOMPARE(m_messages[0].icon, MessageService::Icon::Information);
+        QCOMPARE(m_messages[1].title, QStringLiteral("Projektdaten importieren"));
+        QCOMPARE(m_messages[1].text, QStringLiteral("Bitte schließen Sie vor dem Importieren alle Module."));
+
+        // The hidden publish window does not count.
+        m_main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_main->menuItem("MenuModuleTransfer")->trigger();
+        QVERIFY(WindowRegistry::instance().isLoaded("Form_Aktualisieren"));
+        m_messages.clear();
+        m_main->menuItem("MenuDateiExport")->trigger();
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_opened.contains("Form_Datei_Export"));
+    }
+
+    void importQuestion()
+    {
+        m_answer = MessageService::Answer::No;
+        m_main->ProjektImportieren();
+        QCOMPARE(m_messages.size(), 1);
+        const MessageService::Message &q = m_messages[0];
+        QCOMPARE(q.title, QStringLiteral("Projektdaten importieren"));
+        QCOMPARE(q.text, QStringLiteral("Durch das Importieren werden alle bestehenden Projektdaten gelöscht!\r\n"
+                                        "Dieser Vorgang kann nicht mehr rückgängig gemacht werden.\r\n\r\n"
+                                        "Sind Sie sicher, dass Sie Projektdaten importieren wollen?"));
+        QCOMPARE(q.buttons, MessageService::Buttons::YesNo);
+        QCOMPARE(q.icon, MessageService::Icon::Exclamation);
+        QVERIFY(m_opened.isEmpty());
+        m_answer = MessageService::Answer::Yes;
+        m_main->ProjektImportieren();
+        QCOMPARE(m_opened, QStringList{"Form_Datei_Import"});
+        m_answer = MessageService::Answer::No;
+    }
+
+    void websiteOeffnen_data()
+    {
+        QTest::addColumn<QByteArray>("zevedo"); // "<none>": no file
+        QTest::addColumn<QString>("opened");    // empty: refused with a message
+        const QString def = MDIForm_Rahmen::defaultWebAddress();
+        QTest::newRow("no file") << QByteArray("<none>") << def;
+        QTest::newRow("empty value") << QByteArray("Internetadresse=\r\n") << def;
+        QTest::newRow("wrong case key") << QByteArray("internetadresse=http://a.de\r\n") << def;
+        QTest::newRow("last wins, value keeps =")
+            << QByteArray("Servername=x\r\nInternetadresse=http://www.beispiel.de/?a=1=2\r\n"
+                          "Internetadresse=http://www.beispiel.de/neu\r\n")
+            << "http://www.beispiel.de/neu";
+        QTest::newRow("query with =") << QByteArray("Internetadresse=http://h.de/?q=a=b") << "http://h.de/?q=a=b";
+        QTest::newRow("bare host") << QByteArray("Internetadresse=www.beispiel.de") << "http://www.beispiel.de";
+        QTest::newRow("host with port") << QByteArray("Internetadresse=www.beispiel.de:8080/x")
+                                        << "http://www.beispiel.de:8080/x";
+        QTest::newRow("https") << QByteArray("Internetadresse=HTTPS://b.de/") << "HTTPS://b.de/";
+        QTest::newRow("file url refused") << QByteArray("Internetadresse=file:///etc/passwd") << "";
+        QTest::newRow("local program refused") << QByteArray("Internetadresse=download\\setup.exe:") << "";
+        QTest::newRow("drive path refused") << QByteArray("Internetadresse=C:\\Windows\\x.exe") << "";
+        QTest::newRow("absolute path refused") << QByteArray("Internetadresse=/usr/bin/xterm") << "";
+        QTest::newRow("unc refused") << QByteArray("Internetadresse=\\\\server\\share\\x.exe") << "";
+        QTest::newRow("javascript refused") << QByteArray("Internetadresse=javascript:alert(1)") << "";
+    }
+    void websiteOeffnen()
+    {
+        QFETCH(QByteArray, zevedo);
+        QFETCH(QString, opened);
+        QFile::remove(m_dir.filePath("zevedo.kiv"));
+        if (zevedo != "<none>") {
+            QFile f(m_dir.filePath("zevedo.kiv"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(zevedo);
+        }
+        QStringList urls;
+        UrlOpener::setHandler([&](const QUrl &u) {
+            urls << u.toString();
+            return true;
+        });
+        emit m_main->iconbar()->ButtonClick("Browser");
+        if (opened.isEmpty()) {
+            QVERIFY(urls.isEmpty());
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].title, QStringLiteral("Website öffnen"));
+        } else {
+            QCOMPARE(urls.size(), 1);
+            QCOMPARE(QUrl(urls[0]), QUrl(opened, QUrl::TolerantMode));
+            QVERIFY(m_messages.isEmpty());
+        }
+    }
+
+    void browserFailureIsReported()
+    {
+        QFile::remove(m_dir.filePath("zevedo.kiv"));
+        UrlOpener::setHandler([](const QUrl &) { return false; });
+        m_main->menuItem("MenuDateiOpen")->trigger();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].text.contains(MDIForm_Rahmen::defaultWebAddress()));
+    }
+
+    void popupMirrorsEditorButtons()
+    {
+        WindowRegistry::instance().registerWindow("Form_Struktureditor", "Seitenmanager",
+                                                  WindowRegistry::Kind::Child,
+                                                  [](QWidget *) { return new FakeEditor; });
+        m_main->menuItem("MenuModuleSeiten")->trigger();
+        auto *editor = WindowRegistry::instance().loaded<FakeEditor>("Form_Struktureditor");
+        QVERIFY(editor);
+        QMenu *popup = m_main->PopupOptionen();
+        auto item = [popup](const char *n) { return popup->findChild<QAction *>(n); };
+        editor->findChild<QPushButton *>("Cbt_SeiteLoeschen")->setEnabled(false);
+        emit popup->aboutToShow();
+        QVERIFY(!item("PopupSeiteLoeschen")->isEnabled());
+        QVERIFY(item("PopupNachUnten")->isEnabled());
+        editor->findChild<QPushButton *>("Cbt_SeiteLoeschen")->setEnabled(true);
+        emit popup->aboutToShow();
+        QVERIFY(item("PopupSeiteLoeschen")->isEnabled());
+        item("PopupSeiteLoeschen")->trigger();
+        item("PopupNachUnten")->trigger();
+        QCOMPARE(editor->calls, (QStringList{"SeiteLoeschen", "NachUnten"}));
+        registerShellWindows();
+    }
+
+    void closingTakesHiddenWindowsAlong()
+    {
+        m_main->menuItem("MenuModuleTransfer")->trigger();
+        QPointer<QWidget> publish = WindowRegistry::instance().loaded("Form_Aktualisieren");
+        QVERIFY(publish);
+        QVERIFY(!publish->isVisible());
+        m_main->menuItem("MenuDateiExit")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!publish);
+        QVERIFY(!MDIForm_Rahmen::instance());
+        m_main = nullptr;
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
