@@ -116,6 +116,7 @@ MDIForm_Rahmen::MDIForm_Rahmen(const ProjectFolder &folder, QWidget *parent)
     setObjectName(QStringLiteral("MDIForm_Rahmen"));
     setWindowTitle(QStringLiteral("Vellumora Content Management"));
     setAttribute(Qt::WA_DeleteOnClose);
+    QApplication::setWindowIcon(ShellArt::windowIcon());
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);

@@ -116,18 +116,18 @@ QPixmap iconbarPicture(const QString &key, int state, int width)
     const int hue = int(qHash(key) % 360);
     p.setBrush(QColor::fromHsv(hue, 120, state == 3 ? 150 : 190));
     p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(8, 9, 24, 24), 5, 5);
+    p.drawRoundedRect(QRectF(6, 11, 20, 20), 4, 4);
     QFont f(QStringLiteral("Sans Serif"));
-    f.setPixelSize(14);
+    f.setPixelSize(12);
     f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(8, 9, 24, 24), Qt::AlignCenter, key.left(1));
+    p.drawText(QRect(6, 11, 20, 20), Qt::AlignCenter, key.left(1));
     f.setBold(false);
-    f.setPixelSize(12);
+    f.setPixelSize(11);
     p.setFont(f);
     p.setPen(QColor(0x20, 0x30, 0x50));
-    p.drawText(QRect(38, 0, width - 40, 42), Qt::AlignLeft | Qt::AlignVCenter, key);
+    p.drawText(QRect(30, 0, width - 31, 42), Qt::AlignLeft | Qt::AlignVCenter, key);
     return pm;
 }
 
@@ -149,6 +149,25 @@ QPixmap menuIcon(int k)
     p.end();
     pm.setMask(pm.createMaskFromColor(QColor(255, 0, 255)));
     return pm;
+}
+
+QIcon windowIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(kBlue);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("V"));
+    p.end();
+    return QIcon(pm);
 }
 
 QBrush backgroundBrush()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -14,6 +15,8 @@ QPixmap aboutPicture();                       // 502 x 500, close button at (269
 QPixmap iconbarPicture(const QString &key, int state, int width);
 // Menu icon k (0..11), 16 x 16; magenta is transparent.
 QPixmap menuIcon(int k);
+// The program's window icon.
+QIcon windowIcon();
 // The main window's grey background behind the child windows.
 QBrush backgroundBrush();
 
