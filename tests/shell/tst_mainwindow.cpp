@@ -342,6 +342,28 @@ private slots:
         registerShellWindows();
     }
 
+    void newsletterSettingsOpenWithoutWaitingOutlivesMainWindow()
+    {
+        auto &reg = WindowRegistry::instance();
+        reg.openModeless("Form_Newsletter_Einst");
+        QPointer<QWidget> settings = reg.loaded("Form_Newsletter_Einst");
+        QVERIFY(settings && settings->isVisible());
+        QVERIFY(!settings->parentWidget());
+        // The menu item brings the same window to the front instead of a second one or a
+        // modal loop on a visible window.
+        m_main->menuItem("MenuEinstellungenNewsletter")->trigger();
+        QCOMPARE(reg.loaded("Form_Newsletter_Einst"), settings.data());
+        QVERIFY(settings->isVisible());
+        m_main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_main = nullptr;
+        QVERIFY(settings && settings->isVisible());
+        settings->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!settings);
+        QVERIFY(!reg.isLoaded("Form_Newsletter_Einst"));
+    }
+
     void closingTakesHiddenWindowsAlong()
     {
         m_main->menuItem("MenuModuleTransfer")->trigger();
