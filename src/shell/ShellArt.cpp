@@ -26,6 +26,16 @@ void drawTitle(QPainter &p, const QRect &r, int size)
     p.drawText(r.adjusted(0, size + 6, 0, 0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Content Management"));
 }
 
+void drawLine(QPainter &p, const QRect &r, int pixelSize, const QColor &colour, const QString &text,
+              int flags = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setPixelSize(pixelSize);
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(r, flags, text);
+}
+
 QPixmap gradientCard(int w, int h)
 {
     QPixmap pm(w, h);
@@ -55,12 +65,7 @@ QPixmap animationFrame(int number)
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPoint(380 + i * 28, 150), lit ? 8 : 5, lit ? 8 : 5);
     }
-    QFont f(QStringLiteral("Sans Serif"));
-    f.setPixelSize(13);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(28, 140, 330, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Erster Start – das Projekt wird eingerichtet …"));
+    drawLine(p, QRect(28, 140, 330, 24), 13, Qt::white, QStringLiteral("Erster Start – das Projekt wird eingerichtet …"));
     return pm;
 }
 
@@ -70,11 +75,7 @@ QPixmap splashPicture()
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     drawTitle(p, QRect(40, 120, 420, 140), 48);
-    QFont f(QStringLiteral("Sans Serif"));
-    f.setPixelSize(12);
-    p.setFont(f);
-    p.setPen(QColor(255, 255, 255, 200));
-    p.drawText(QRect(40, 320, 420, 24), Qt::AlignLeft, QStringLiteral("Inhalte pflegen und veröffentlichen"));
+    drawLine(p, QRect(40, 320, 420, 24), 12, QColor(255, 255, 255, 200), QStringLiteral("Inhalte pflegen und veröffentlichen"));
     return pm;
 }
 
@@ -84,13 +85,10 @@ QPixmap aboutPicture()
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     drawTitle(p, QRect(40, 60, 420, 140), 44);
-    QFont f(QStringLiteral("Sans Serif"));
-    f.setPixelSize(13);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(40, 200, 420, 200), Qt::AlignLeft | Qt::TextWordWrap,
-               QStringLiteral("Seiten, Galerie, Downloads, Termine, Ticker, Kontakt, Impressum, AGB's, "
-                              "Benutzer, Bestellschein und Newsletter pflegen und per FTP veröffentlichen."));
+    drawLine(p, QRect(40, 200, 420, 200), 13, Qt::white,
+             QStringLiteral("Seiten, Galerie, Downloads, Termine, Ticker, Kontakt, Impressum, AGB's, "
+                            "Benutzer, Bestellschein und Newsletter pflegen und per FTP veröffentlichen."),
+             Qt::AlignLeft | Qt::TextWordWrap);
     // The close button; the window's transparent close area lies exactly over it.
     const QRect ok(269, 465, 105, 20);
     p.setBrush(QColor(0xf0, 0xf0, 0xf0));
