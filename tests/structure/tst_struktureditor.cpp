@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 using namespace vcm;
 
@@ -196,6 +197,33 @@ private slots:
         Form_Struktureditor f;
         click(f, "Artikel");
         click(f, "Team");
+        QVERIFY(f.Uebernehmen());
+        QCOMPARE(readFile("daten/basis.kiv"), basis);
+        QCOMPARE(readFile("daten/produkt.kiv"), produkt);
+    }
+
+    // The demo project's site opens, shows every page and is written back unchanged.
+    void demoSiteRoundTrip()
+    {
+        const QString demo = qEnvironmentVariable("VCM_TEST_SOURCE_DIR") + "/demo";
+        if (!QFile::exists(demo + "/daten/basis.kiv"))
+            QSKIP("no demo project");
+        for (const QString &rel : {"daten/basis.kiv", "daten/produkt.kiv", "variablen.kiv"}) {
+            QFile::remove(m_dir->filePath(rel));
+            QVERIFY(QFile::copy(demo + "/" + rel, m_dir->filePath(rel)));
+        }
+        QDir(m_dir->path()).mkpath("basis/bilder");
+        for (const QString &rel : {"basis/logo.gif", "basis/bilder/team.jpg"})
+            QVERIFY(QFile::copy(demo + "/" + rel, m_dir->filePath(rel)));
+        const QByteArray basis = readFile("daten/basis.kiv");
+        const QByteArray produkt = readFile("daten/produkt.kiv");
+        Form_Struktureditor f;
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(f.tree()->topLevelItemCount(), 6);
+        QVERIFY(f.previewPair()->previewHasPicture()); // logo.gif of the first page
+        f.tree()->expandAll();
+        for (QTreeWidgetItemIterator it(f.tree()); *it; ++it)
+            f.tree()->setCurrentItem(*it);
         QVERIFY(f.Uebernehmen());
         QCOMPARE(readFile("daten/basis.kiv"), basis);
         QCOMPARE(readFile("daten/produkt.kiv"), produkt);
