@@ -5,6 +5,8 @@
 #include "common/ui/Dateiauswahlpaar.h"
 #include "common/ui/MessageService.h"
 #include "shell/ShellServices.h"
+#include "common/ui/WindowRegistry.h"
+#include "structure/StructureWindows.h"
 #include "structure/ui/Form_Struktureditor.h"
 #include "structure/ui/PageTree.h"
 
@@ -14,6 +16,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,6 +153,30 @@ private slots:
         });
     }
     void cleanup() { MessageService::setHandler({}); }
+
+    void registeredAsMaximisedChild()
+    {
+        standardSite();
+        QMainWindow main;
+        auto *area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.show();
+        auto &reg = WindowRegistry::instance();
+        reg.setMainWindow(&main, area);
+        registerStructureWindows();
+        QCOMPARE(reg.caption("Form_Struktureditor"), QStringLiteral("Seitenmanager"));
+        QCOMPARE(reg.kind("Form_Struktureditor"), WindowRegistry::Kind::Child);
+        reg.open("Form_Struktureditor");
+        auto *f = reg.loaded<Form_Struktureditor>("Form_Struktureditor");
+        QVERIFY(f);
+        QVERIFY(area->subWindowList().first()->isMaximized());
+        // "OK" writes and closes the window.
+        QTest::mouseClick(f->findChild<QPushButton *>("Cbt_OK"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!reg.isLoaded("Form_Struktureditor"));
+        reg.unloadAll();
+        reg.setMainWindow(nullptr, nullptr);
+    }
 
     void headerOnlyFiles()
     {

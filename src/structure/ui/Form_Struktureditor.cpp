@@ -242,6 +242,7 @@ QWidget *Form_Struktureditor::buildPanel()
     Combo_Fu_Syntax->setEditable(true);
     Combo_Fu_Syntax->setInsertPolicy(QComboBox::NoInsert);
     Combo_Fu_Syntax->addItems(PageRules::syntaxList());
+    Combo_Fu_Syntax->setCurrentIndex(-1);
 
     g = frame(p, "Frame_Fu_Anzeigen", "Anzeigen", tw(75, 6870, 2610, 1200));
     Check_Fu_Hauptnavigation = place(new QCheckBox(QStringLiteral("in der Hauptnavigation"), g),
