@@ -1,0 +1,236 @@
+#include "common/ui/Dateiauswahlpaar.h"
+
+#include "common/Dateiauswahl.h"
+
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+namespace vcm {
+
+DateiauswahlCombo::DateiauswahlCombo(QWidget *parent)
+    : QComboBox(parent)
+{
+}
+
+void DateiauswahlCombo::showPopup()
+{
+    emit refreshWanted();
+    QComboBox::showPopup();
+}
+
+void DateiauswahlCombo::focusInEvent(QFocusEvent *event)
+{
+    emit refreshWanted();
+    QComboBox::focusInEvent(event);
+}
+
+Dateiauswahlpaar::Dateiauswahlpaar(const QString &folderListName, const QString &fileListName,
+                                   QWidget *parentWidget, QObject *parent)
+    : QObject(parent)
+{
+    m_folders = new DateiauswahlCombo(parentWidget);
+    m_folders->setObjectName(folderListName);
+    m_files = new DateiauswahlCombo(parentWidget);
+    m_files->setObjectName(fileListName);
+    connect(m_folders, &QComboBox::activated, this, [this] {
+        m_keepStored = false;
+        folderClick();
+    });
+    connect(m_files, &QComboBox::activated, this, [this] {
+        if (m_files->currentIndex() != m_markedIndex)
+            m_keepStored = false;
+        fileClick();
+    });
+    connect(m_folders, &DateiauswahlCombo::refreshWanted, this, &Dateiauswahlpaar::refreshFolders);
+    connect(m_files, &DateiauswahlCombo::refreshWanted, this, &Dateiauswahlpaar::refreshFiles);
+}
+
+void Dateiauswahlpaar::setAreaPath(const QString &areaPath)
+{
+    m_area = areaPath;
+}
+
+void Dateiauswahlpaar::setPreview(QLabel *label, const QSize &box)
+{
+    m_preview = label;
+    m_box = box;
+    m_previewSize = QSizeF(box);
+    if (m_preview)
+        m_preview->resize(box);
+}
+
+bool Dateiauswahlpaar::previewHasPicture() const
+{
+    return m_preview && !m_preview->pixmap().isNull();
+}
+
+QString Dateiauswahlpaar::markedEntry(const QString &value)
+{
+    return QStringLiteral("fehlt: ") + value;
+}
+
+void Dateiauswahlpaar::addMarked()
+{
+    const QSignalBlocker block(m_files);
+    m_files->addItem(markedEntry(m_stored));
+    m_markedIndex = m_files->count() - 1;
+    m_files->setCurrentIndex(m_markedIndex);
+}
+
+void Dateiauswahlpaar::fillFiles()
+{
+    const QSignalBlocker block(m_files);
+    m_listedFolder = m_folders->currentText();
+    m_files->clear();
+    m_files->addItems(Dateiauswahl::fileListing(m_area, m_listedFolder));
+    m_markedIndex = -1;
+}
+
+void Dateiauswahlpaar::zeige(const QString &value)
+{
+    BlockLaden = true;
+    m_stored = value;
+    m_keepStored = false;
+    const Dateiauswahl::Teile teile = Dateiauswahl::split(value);
+    LadeVorschaubild(value);
+
+    bool unmatched = false;
+    {
+        const QSignalBlocker block(m_folders);
+        const QStringList folders = Dateiauswahl::folderListing(m_area);
+        m_folders->clear();
+        m_folders->addItems(folders);
+        int f = 0;
+        if (!teile.folder.isEmpty()) {
+            f = Dateiauswahl::findEntry(folders, teile.folder);
+            // A vanished subfolder must not point at a file of the same name elsewhere.
+            if (f <= 0) {
+                unmatched = true;
+                f = 0;
+            }
+        }
+        m_folders->setCurrentIndex(f);
+    }
+    fillFiles();
+    if (teile.file == Dateiauswahl::kKeineDatei && !unmatched) {
+        m_files->setCurrentIndex(0);
+    } else if (value.isEmpty()) {
+        m_files->setCurrentIndex(0);
+        m_keepStored = true;
+    } else {
+        const QStringList files = Dateiauswahl::fileListing(m_area, m_listedFolder);
+        const int i = unmatched ? -1 : Dateiauswahl::findEntry(files, teile.file);
+        if (i > 0 && Dateiauswahl::isStorableName(teile.file)) {
+            const QSignalBlocker block(m_files);
+            m_files->setCurrentIndex(i);
+        } else {
+            addMarked();
+            m_keepStored = true;
+        }
+    }
+    BlockLaden = false;
+}
+
+QString Dateiauswahlpaar::value() const
+{
+    if (m_keepStored)
+        return m_stored;
+    return Dateiauswahl::Dateiauswahlwert(m_folders->currentText(), m_files->currentText());
+}
+
+void Dateiauswahlpaar::folderClick()
+{
+    if (PfadKlickSperre) {
+        PfadKlickSperre = false;
+        return;
+    }
+    fillFiles();
+    m_files->setCurrentIndex(0);
+    fileClick();
+    PfadKlickSperre = false;
+}
+
+void Dateiauswahlpaar::fileClick()
+{
+    if (BlockLaden)
+        return;
+    const QString v = value();
+    LadeVorschaubild(v);
+    emit fileChosen(v);
+}
+
+void Dateiauswahlpaar::refreshFolders()
+{
+    PfadKlickSperre = true;
+    BlockLaden = true;
+    const QString remembered = m_folders->currentIndex() > 0 ? m_folders->currentText() : QString();
+    {
+        const QSignalBlocker block(m_folders);
+        const QStringList folders = Dateiauswahl::folderListing(m_area);
+        m_folders->clear();
+        m_folders->addItems(folders);
+        m_folders->setCurrentIndex(qMax(0, Dateiauswahl::findEntry(folders, remembered)));
+    }
+    folderClick();
+    // When the folder has gone, its file list must not stay choosable under another folder.
+    if (m_folders->currentText() != m_listedFolder) {
+        fillFiles();
+        m_files->setCurrentIndex(0);
+        m_keepStored = false;
+    }
+    BlockLaden = false;
+}
+
+void Dateiauswahlpaar::refreshFiles()
+{
+    const bool marked = m_markedIndex >= 0 && m_files->currentIndex() == m_markedIndex;
+    const QString remembered = m_files->currentIndex() > 0 && !marked ? m_files->currentText() : QString();
+    BlockLaden = true;
+    fillFiles();
+    if (marked) {
+        addMarked();
+    } else {
+        const QSignalBlocker block(m_files);
+        m_files->setCurrentIndex(qMax(0, Dateiauswahl::findEntry(Dateiauswahl::fileListing(m_area, m_listedFolder),
+                                                                 remembered)));
+    }
+    BlockLaden = false;
+}
+
+void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
+{
+    if (!m_preview)
+        return;
+    if (value == Dateiauswahl::kKeineDatei) {
+        m_preview->clear();
+        m_preview->setScaledContents(false);
+        m_preview->resize(m_box);
+        m_previewSize = QSizeF(m_box);
+        m_stretched = false;
+        return;
+    }
+    const QString path = Dateiauswahl::picturePath(m_area, value);
+    QImage image;
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        image = reader.read();
+    }
+    if (image.isNull()) {
+        // Keep the box as it is and show nothing.
+        m_preview->clear();
+        m_preview->setScaledContents(false);
+        m_stretched = false;
+        return;
+    }
+    const QSizeF natural(image.size());
+    m_stretched = natural.width() > m_box.width() || natural.height() > m_box.height();
+    m_previewSize = Dateiauswahl::fitPreview(natural, QSizeF(m_box));
+    m_preview->setScaledContents(m_stretched);
+    m_preview->setPixmap(QPixmap::fromImage(image));
+    m_preview->resize(qRound(m_previewSize.width()), qRound(m_previewSize.height()));
+}
+
+} // namespace vcm

@@ -1,0 +1,331 @@
+// Page records and the two page files: reading, the depth rule, keys, byte-exact writing.
+#include "common/Cp1252.h"
+#include "common/ProjectFolder.h"
+#include "structure/PageFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vcm;
+
+namespace {
+
+QStringList lines(const QByteArray &bytes)
+{
+    QString t = Cp1252::decode(bytes);
+    QStringList l = t.split(QStringLiteral("\r\n"));
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The pre-order of a parent list as the tree would give it.
+QList<OutlineEntry> outlineOf(const QList<int> &parents)
+{
+    QList<QList<int>> children(parents.size());
+    QList<int> top;
+    for (int i = 0; i < parents.size(); ++i)
+        (parents[i] < 0 ? top : children[parents[i]]).append(i);
+    QList<OutlineEntry> out;
+    std::function<void(const QList<int> &, int)> walk = [&](const QList<int> &list, int depth) {
+        for (int i : list) {
+            out.append({i, depth});
+            walk(children[i], depth + 1);
+        }
+    };
+    walk(top, 1);
+    return out;
+}
+
+QString page(const QString &id, const QString &key, const QString &text)
+{
+    QStringList f(24);
+    f[0] = id;
+    f[1] = key;
+    f[2] = text;
+    return f.join('\t');
+}
+
+} // namespace
+
+class PageFilesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void headerOnlyFilesRoundTrip()
+    {
+        PageData d;
+        const QList<int> parents = PageFiles::LeseBasis({"A\t7"}, d);
+        PageFiles::LeseProdukt({"A"}, d);
+        QVERIFY(parents.isEmpty());
+        QCOMPARE(d.BasisArray.size(), 1); // index 0 always exists
+        QCOMPARE(d.NextBasisKey, 7);
+        const auto out = PageFiles::GenerateBasisIds(d, {});
+        QCOMPARE(out.basis, QStringList{"A\t7"});
+        QCOMPARE(out.produkt, QStringList{"A"});
+    }
+
+    // A sample with umlauts, empty fields, three levels and reserved fields: written back
+    // byte for byte as it was read.
+    void sampleRoundTripIsByteExact()
+    {
+        const QByteArray basis = Cp1252::encode(QString::fromUtf8(
+            "A\t40\r\n"
+            "KT/1\t1\tHome<br>Start\tr3\temptydatei.gif\tr5\tr6\tStartseite\t0.00\tA\tr10\tr11\tStandard\t\t0\t\t1\t0\t1\t\t\t1\t0\t0\r\n"
+            "KT/1/1\t2\tÜber uns\t\tbilder\\team.jpg\t\t\tÄrger & Söhne\t12.50\tB\t\t\tStandard\tNeu!\t3\tkontakt\t1\t1\t1\t01.01.2024\t31.12.2024 23:59\t1\t0\t1\r\n"
+            "KT/1/1/1\t5\tTeam\t\temptydatei.gif\t\t\t\t0.00\tA\t\t\t\t\t\t\t0\t0\t1\t\t\t0\t0\t0\r\n"
+            "KT/2\t9\tKontakt €\t\tlogo.gif\t\t\t\t0.00\tD\t\t\tShop\t\t0\thttp://x.de\t1\t0\t0\t\t\t1\t1\t1\r\n"));
+        const QByteArray produkt = Cp1252::encode(QString::fromUtf8(
+            "A\r\n"
+            "1\t9\temptydatei.gif\t<P>Grüße</P>\t\t1\t\t\t0\t0\t0\r\n"
+            "1\t9\tlogo.gif\t<P>zweiter</P>\t\t2\tmehr\tkontakt\t1\t1\t0\r\n"
+            "2\t9\t\t\t\t\t\t\t0\t0\t0\r\n"
+            "5\t9\tbilder\\team.jpg\t<B>fett</B>\t\t4\t\t\t0\t0\t0\r\n"
+            "9\t9\t\t<P>ß</P>\t\t3\t\t\t0\t0\t1\r\n"));
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("daten");
+        PageData d;
+        const QList<int> parents = PageFiles::LeseBasis(lines(basis), d);
+        PageFiles::LeseProdukt(lines(produkt), d);
+        QCOMPARE(parents, (QList<int>{-1, 0, 1, -1}));
+        QCOMPARE(d.BasisArray[1].Name, QStringLiteral("Ärger & Söhne"));
+        QCOMPARE(d.BasisArray[0].Content.size(), 2);
+        const ProjectFolder folder(dir.path());
+        const auto r = PageFiles::SaveBasisAndContent(folder, d, outlineOf(parents));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!r.lossy);
+        QCOMPARE(readFile(dir.filePath("daten/basis.kiv")), basis);
+        QCOMPARE(readFile(dir.filePath("daten/produkt.kiv")), produkt);
+    }
+
+    void depthRule_data()
+    {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QList<int>>("parents");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("renumbered") << QStringList{"KT/7", "KT/7/3", "KT/9"} << QList<int>{-1, 0, -1}
+                                    << QStringList{"KT/1", "KT/1/1", "KT/2"};
+        // Depth counts relative to the previous line; a skipped level is kept as read.
+        QTest::newRow("skipped level") << QStringList{"KT/1", "KT/1/1/1", "KT/1/1/1", "KT/1/2"}
+                                       << QList<int>{-1, 0, 0, -1}
+                                       << QStringList{"KT/1", "KT/1/1", "KT/1/2", "KT/2"};
+        QTest::newRow("first page deep") << QStringList{"KT/1/1", "KT/1/1/1"} << QList<int>{-1, 0}
+                                         << QStringList{"KT/1", "KT/1/1"};
+        QTest::newRow("three levels up") << QStringList{"KT/1", "KT/1/1", "KT/1/1/1", "KT/2"}
+                                         << QList<int>{-1, 0, 1, -1}
+                                         << QStringList{"KT/1", "KT/1/1", "KT/1/1/1", "KT/2"};
+        // Malformed paths stay at the top level instead of climbing above it.
+        QTest::newRow("no slash") << QStringList{"KT/1", "KT/1/1", "", "x"} << QList<int>{-1, 0, -1, -1}
+                                  << QStringList{"KT/1", "KT/1/1", "KT/2", "KT/3"};
+    }
+    void depthRule()
+    {
+        QFETCH(QStringList, ids);
+        QFETCH(QList<int>, parents);
+        QFETCH(QStringList, written);
+        QStringList l{"A\t100"};
+        for (int i = 0; i < ids.size(); ++i)
+            l << page(ids[i], QString::number(i + 1), "P" + QString::number(i));
+        PageData d;
+        const QList<int> got = PageFiles::LeseBasis(l, d);
+        QCOMPARE(got, parents);
+        const auto out = PageFiles::GenerateBasisIds(d, outlineOf(got));
+        QStringList ids2;
+        for (int i = 1; i < out.basis.size(); ++i)
+            ids2 << out.basis[i].section('\t', 0, 0);
+        QCOMPARE(ids2, written);
+    }
+
+    void blocksFollowPreOrder()
+    {
+        PageData d;
+        const auto parents = PageFiles::LeseBasis(
+            {"A\t10", page("KT/7", "7", "Home"), page("KT/7/3", "3", "Team"), page("KT/9", "9", "Kontakt")}, d);
+        PageFiles::LeseProdukt({"A", "9\t9\t\tk1\t\t\t\t\t0\t0\t0", "3\t9\t\tt1\t\t\t\t\t0\t0\t0",
+                                "7\t9\t\th1\t\t\t\t\t0\t0\t0", "3\t9\t\tt2\t\t\t\t\t0\t0\t0"},
+                               d);
+        const auto out = PageFiles::GenerateBasisIds(d, outlineOf(parents));
+        QStringList html;
+        for (int i = 1; i < out.produkt.size(); ++i)
+            html << out.produkt[i].section('\t', 3, 3);
+        QCOMPARE(html, (QStringList{"h1", "t1", "t2", "k1"}));
+    }
+
+    void olderBlockLine()
+    {
+        PageData d;
+        PageFiles::LeseBasis({"A\t5", page("KT/1", "4", "Wir")}, d);
+        PageFiles::LeseProdukt({"A", "4\t\tbild.gif\t<P>Wir</P>\t\t2"}, d);
+        QCOMPARE(ProduktZeile(d.BasisArray[0].Content[0]),
+                 QStringLiteral("4\t9\tbild.gif\t<P>Wir</P>\t\t2\t\t\t\t\t"));
+    }
+
+    // A page without block lines keeps what is typed into its placeholder block; block lines
+    // of no page are written back after the others.
+    void noContentLoss()
+    {
+        PageData d;
+        const auto parents = PageFiles::LeseBasis({"A\t5", page("KT/1", "1", "a"), page("KT/2", "2", "b")}, d);
+        PageFiles::LeseProdukt({"A", "1\t9\t\tx\t\t\t\t\t0\t0\t0", "77\t9\t\twaise\t\t1\t\t\t0\t0\t0"}, d);
+        QCOMPARE(d.BasisArray[1].Content.size(), 1);
+        QCOMPARE(d.BasisArray[1].Content[0].Key, QStringLiteral("2"));
+        QCOMPARE(d.BasisArray[1].Content[0].Version, QStringLiteral("9"));
+        d.BasisArray[1].Content[0].TextHTML = "getippt";
+        auto out = PageFiles::GenerateBasisIds(d, outlineOf(parents));
+        QCOMPARE(out.produkt.last(), QStringLiteral("77\t9\t\twaise\t\t1\t\t\t0\t0\t0"));
+
+        PageData again;
+        PageFiles::LeseBasis(out.basis, again);
+        PageFiles::LeseProdukt(out.produkt, again);
+        QCOMPARE(again.BasisArray[1].Content[0].TextHTML, QStringLiteral("getippt"));
+        QCOMPARE(again.orphanBlocks.size(), 1);
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QStringList>("basis");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<int>("duplicates");
+        QTest::newRow("line 1 ahead") << QStringList{"A\t50", page("KT/1", "3", "a")} << 50 << 0;
+        QTest::newRow("line 1 behind") << QStringList{"A\t2", page("KT/1", "3", "a"), page("KT/2", "8", "b")}
+                                       << 9 << 0;
+        QTest::newRow("no tab") << QStringList{"A", page("KT/1", "4", "a")} << 5 << 0;
+        QTest::newRow("not a number") << QStringList{"A\tx", page("KT/1", "x", "a")} << 0 << 0;
+        QTest::newRow("fraction half even") << QStringList{"A\t6.5"} << 6 << 0;
+        QTest::newRow("duplicates") << QStringList{"A\t9", page("KT/1", "4", "a"), page("KT/2", "4", "b")} << 9
+                                    << 1;
+        QTest::newRow("empty file") << QStringList{} << 0 << 0;
+    }
+    void keys()
+    {
+        QFETCH(QStringList, basis);
+        QFETCH(int, next);
+        QFETCH(int, duplicates);
+        PageData d;
+        PageFiles::LeseBasis(basis, d);
+        QCOMPARE(d.NextBasisKey, next);
+        QCOMPARE(d.duplicateKeys, duplicates);
+        QVERIFY(!d.BasisArray.isEmpty());
+    }
+
+    void duplicateKeyBlocksGoToFirstPage()
+    {
+        PageData d;
+        PageFiles::LeseBasis({"A\t9", page("KT/1", "4", "a"), page("KT/2", "4", "b")}, d);
+        PageFiles::LeseProdukt({"A", "4\t9\t\tx\t\t\t\t\t0\t0\t0", "4\t9\t\ty\t\t\t\t\t0\t0\t0"}, d);
+        QCOMPARE(d.BasisArray[0].Content.size(), 2);
+        QCOMPARE(d.BasisArray[1].Content.size(), 1);
+    }
+
+    void seiteHinzufuegen()
+    {
+        PageData d;
+        PageFiles::LeseBasis({"A\t7"}, d);
+        for (int i = 0; i < 3; ++i) {
+            const int idx = d.SeiteHinzufuegen(NeueSeiteAnlegen("Standard"));
+            QCOMPARE(d.BasisArray[idx].Key, QString::number(7 + i));
+            QCOMPARE(d.BasisArray[idx].Content[0].Key, QString::number(7 + i));
+            QCOMPARE(d.SucheSeite(QString::number(7 + i)), idx);
+        }
+        // Deleted again before writing: the tree is empty, the counter stays ahead.
+        QCOMPARE(PageFiles::GenerateBasisIds(d, {}).basis, QStringList{"A\t10"});
+
+        d.NextBasisKey = INT_MAX;
+        QCOMPARE(d.SeiteHinzufuegen(NeueSeiteAnlegen("")), -1);
+        QCOMPARE(d.NextBasisKey, INT_MAX);
+    }
+
+    void variablen()
+    {
+        QCOMPARE(PageFiles::LeseVorlagen({"{", "  Standard  ", "", "}"}), (QStringList{"Standard", ""}));
+        QCOMPARE(PageFiles::LeseVorlagen({}), QStringList{});
+    }
+
+    void shortLinesArePadded()
+    {
+        PageData d;
+        PageFiles::LeseBasis({"A\t3", "KT/1\t1\tNur drei"}, d);
+        PageFiles::LeseProdukt({"A", "1", "1\t9\tb"}, d);
+        const auto out = PageFiles::GenerateBasisIds(d, {{0, 1}});
+        QCOMPARE(out.basis[1].count('\t'), 23);
+        for (int i = 1; i < out.produkt.size(); ++i)
+            QCOMPARE(out.produkt[i].count('\t'), 10);
+    }
+
+    // Whatever a field holds, each record stays one line with its number of fields.
+    void writerHardening_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("tab") << "a\tb" << "ab";
+        QTest::newRow("crlf") << "a\r\nb" << "a b";
+        QTest::newRow("cr") << "a\rb" << "a b";
+        QTest::newRow("lf") << "a\nb" << "a b";
+        QTest::newRow("arrow") << QString("a→b") << "a?b";
+    }
+    void writerHardening()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, cleaned);
+        PageData d;
+        PageFiles::LeseBasis({"A\t5", page("KT/1", "1", "x")}, d);
+        PageFiles::LeseProdukt({"A"}, d);
+        BasisRecord &r = d.BasisArray[0];
+        for (QString *f : {&r.Text, &r.Preview, &r.Name, &r.Template, &r.Syntax, &r.Reserved3})
+            *f = value;
+        BlockRecord &b = r.Content[0];
+        for (QString *f : {&b.Bild, &b.Title, &b.Syntax, &b.TextHTML})
+            *f = value;
+        QTemporaryDir dir;
+        const auto res = PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}});
+        QVERIFY(res.ok);
+        QCOMPARE(res.lossy, cleaned.contains('?'));
+        const QStringList bl = lines(readFile(dir.filePath("daten/basis.kiv")));
+        const QStringList pl = lines(readFile(dir.filePath("daten/produkt.kiv")));
+        QCOMPARE(bl.size(), 2);
+        QCOMPARE(pl.size(), 2);
+        const QStringList bf = bl[1].split('\t');
+        const QStringList pf = pl[1].split('\t');
+        QCOMPARE(bf.size(), 24);
+        QCOMPARE(pf.size(), 11);
+        QCOMPARE(bf[7], cleaned);
+        QCOMPARE(pf[6], cleaned);
+        // Block HTML keeps characters the code page lacks as character references.
+        QCOMPARE(pf[3], QString(cleaned).replace("?", "&#8594;"));
+        QVERIFY(!readFile(dir.filePath("daten/basis.kiv")).contains('\x1a'));
+    }
+
+    void emojiInHtmlIsOneReference()
+    {
+        QCOMPARE(encodeHtmlEntities(QString::fromUtf8("a😀b")), QStringLiteral("a&#128512;b"));
+    }
+
+    void failedWriteKeepsBothFiles()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("daten");
+        QFile b(dir.filePath("daten/basis.kiv"));
+        QVERIFY(b.open(QIODevice::WriteOnly));
+        b.write("A\t1\r\n");
+        b.close();
+        // produkt.kiv cannot be written: a folder stands in its place.
+        QDir(dir.path()).mkpath("daten/produkt.kiv");
+        PageData d;
+        PageFiles::LeseBasis({"A\t5", page("KT/1", "1", "x")}, d);
+        PageFiles::LeseProdukt({"A"}, d);
+        const auto res = PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}});
+        QVERIFY(!res.ok);
+        QCOMPARE(readFile(dir.filePath("daten/basis.kiv")), QByteArray("A\t1\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PageFilesTest)
+#include "tst_pagefiles.moc"
