@@ -7,8 +7,8 @@
 #include "structure/StructureWindows.h"
 #define VCM_HAS_STRUCTURE 1
 #endif
-#if __has_include("structure/zovedit/ZovEditSetup.h")
-#include "structure/zovedit/ZovEditSetup.h"
+#if __has_include("structure/zovedit/ZOVEditSetup.h")
+#include "structure/zovedit/ZOVEditSetup.h"
 #define VCM_HAS_ZOVEDIT 1
 #endif
 #if __has_include("transfer/TransferWindows.h")
