@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 class FtpTestServer
 {
 public:
@@ -40,6 +42,9 @@ public:
     {
         m_process.kill();
         m_process.waitForFinished(3000);
+        // Names in Windows-1252 bytes are not valid file names for Qt: remove them here.
+        std::error_code ec;
+        std::filesystem::remove_all(m_root.toStdString(), ec);
     }
 
     bool isRunning() const { return m_port > 0; }
