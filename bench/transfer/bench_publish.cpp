@@ -117,7 +117,7 @@ int main(int argc, char **argv)
     TransferEngine engine;
     engine.setProjectFolder(project);
     engine.internetOptions.zugriffsart = Zugriffsart::Direkt;
-    engine.pumpEvents = [] { QCoreApplication::processEvents(); };
+    engine.pumpEvents = TransferEngine::eventPump(); // as the publish window does
 
     int uploads = 0;
     const double oursFirst = publish(engine, &uploads);

@@ -4,6 +4,7 @@
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -75,6 +76,17 @@ QString TransferEngine::shown(const QString &name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char('?');
     return s;
+}
+
+std::function<void()> TransferEngine::eventPump(int intervalMs)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    return [timer, intervalMs] {
+        if (!timer->isValid() || timer->elapsed() >= intervalMs) {
+            QCoreApplication::processEvents();
+            timer->start();
+        }
+    };
 }
 
 void TransferEngine::pump()

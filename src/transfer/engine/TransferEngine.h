@@ -39,6 +39,10 @@ public:
     std::function<void(qint64)> onProgressValue;
     // Lets pending window events run (the cancel button acts there).
     std::function<void()> pumpEvents;
+    // A pumpEvents for windows: processes events at most every `intervalMs`, so a run of
+    // thousands of small files is not slowed down by the event loop, while the window still
+    // repaints and its cancel button answers within that interval.
+    static std::function<void()> eventPump(int intervalMs = 10);
     // Options for the Internet session of a run (time-outs; tests shorten them).
     InternetOptions internetOptions;
 

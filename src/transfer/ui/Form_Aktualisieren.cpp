@@ -215,7 +215,7 @@ void Form_Aktualisieren::aktualisieren()
         m_progress->setMaximum(int(max / m_progressScale));
     };
     e.onProgressValue = [this](qint64 v) { m_progress->setValue(int(v / m_progressScale)); };
-    e.pumpEvents = [] { QCoreApplication::processEvents(); };
+    e.pumpEvents = TransferEngine::eventPump();
 
     e.Bereichsliste = sections;
     e.beginSessionLog(m_overwrite->isChecked());
