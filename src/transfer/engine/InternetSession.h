@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vcm {
+
+// The program's one Internet layer (FTP and HTTP GET on libcurl). An InternetSession is
+// what SitzungsHandle holds (agent, access type, proxy, status callback); an FtpConnection
+// is what VerbindungsHandle holds: one logged-in FTP control connection, reused by every
+// operation. All calls block; the status callback runs inside them.
+//
+// Closing is final: every later call on a closed session or connection fails at once
+// without network traffic, also a call that is running while the close happens (the
+// status callback then stops the transfer).
+
+namespace Zugriffsart {
+inline constexpr int Vorkonfiguriert = 0;
+inline constexpr int Direkt = 1;
+inline constexpr int Proxy = 3;
+}
+
+struct InternetTimeouts
+{
+    long connectSeconds = 30;
+    long responseSeconds = 60;
+    long lowSpeedBytesPerSecond = 1;
+    long lowSpeedSeconds = 60;
+};
+
+struct InternetOptions
+{
+    QString agent = QStringLiteral("ZEVEDO Control");
+    int zugriffsart = Zugriffsart::Vorkonfiguriert;
+    QString proxyName;
+    QString proxyBypass;
+    InternetTimeouts timeouts;
+};
+
+class InternetSession
+{
+public:
+    // Called during blocking calls with the bytes uploaded so far by the running transfer
+    // (0 outside uploads). Returning false stops the transfer, which then fails.
+    using StatusCallback = std::function<bool(qint64 uploaded)>;
+
+    explicit InternetSession(InternetOptions options = {});
+    ~InternetSession();
+    InternetSession(const InternetSession &) = delete;
+    InternetSession &operator=(const InternetSession &) = delete;
+
+    void setStatusCallback(StatusCallback callback);
+    void close();
+    bool isClosed() const;
+
+    // HTTP GET with the session's agent; no cache. Reads the answer up to maxBytes.
+    // No value when no answer came (no connection, time-out, closed session).
+    std::optional<QByteArray> getUrl(const QString &url, qsizetype maxBytes = 50000);
+
+    struct Shared;
+    const std::shared_ptr<Shared> &shared() const { return m_shared; }
+
+    // "*.lan;<local> intra" -> ".lan,localhost,127.0.0.1,intra" (curl's no-proxy list).
+    static QString noProxyList(const QString &bypass);
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+class FtpConnection
+{
+public:
+    struct Entry
+    {
+        QString name;     // decoded from the server's Windows-1252 bytes
+        bool isFolder = false;
+    };
+
+    // Connects and logs in; nullptr when the server cannot be reached or refuses the login.
+    static std::unique_ptr<FtpConnection> connect(InternetSession &session, const QString &server,
+                                                  int port, const QString &user,
+                                                  const QString &password, bool passive);
+    ~FtpConnection();
+    FtpConnection(const FtpConnection &) = delete;
+    FtpConnection &operator=(const FtpConnection &) = delete;
+
+    // Server paths are relative to the login folder unless they start with "/"; they travel
+    // as Windows-1252 bytes.
+    bool putFile(const QString &localPath, const QString &serverPath);
+    bool getFile(const QString &serverPath, const QString &localPath);
+    bool deleteFile(const QString &serverPath);
+    bool createDirectory(const QString &serverPath);
+    bool removeDirectory(const QString &serverPath);
+    // Entries of a server folder ("." and ".." left out); no value when it cannot be listed.
+    std::optional<QList<Entry>> list(const QString &serverFolder);
+
+    void close();
+    bool isClosed() const;
+    // curl's result code of the last operation (0 = success).
+    int lastResult() const { return m_lastResult; }
+
+    // Listing parsers (public for tests).
+    static std::optional<QList<Entry>> parseMlsd(const QByteArray &text);
+    static QList<Entry> parseList(const QByteArray &text);
+
+private:
+    FtpConnection() = default;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    int m_lastResult = 0;
+    friend struct Impl;
+};
+
+} // namespace vcm

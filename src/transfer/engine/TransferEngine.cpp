@@ -1,0 +1,598 @@
+#include "transfer/engine/TransferEngine.h"
+
+#include "common/Cp1252.h"
+#include "common/DataFile.h"
+#include "common/ProjectFolder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vcm {
+
+namespace {
+const QString kExterne = QStringLiteral("[EXTERNE ELEMENTE]");
+const QString kLogFile = QStringLiteral("kivfiles.log");
+const QString kSessionLog = QStringLiteral("zevedo.log");
+const QString kFinishedOk = QStringLiteral("Aktualisierung erfolgreich!");
+const QString kFinishedAborted = QStringLiteral("Aktualisierung abgebrochen!");
+
+bool hasControl(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+            return true;
+    return false;
+}
+
+QString quoted(const QString &s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// Names from a listing that may take part in a comparison: never "." names (".htaccess",
+// ".svn"), never anything that could reach outside the folder or into a command line.
+bool usableServerName(const QString &n)
+{
+    return !n.isEmpty() && !n.startsWith(QLatin1Char('.')) && !n.contains(QLatin1Char('/'))
+           && !n.contains(QLatin1Char('\\')) && !hasControl(n);
+}
+
+QString countLine(qsizetype n, const QString &none, const QString &one, const QString &many)
+{
+    if (n == 0)
+        return none;
+    if (n == 1)
+        return one;
+    return QString::number(n) + many;
+}
+} // namespace
+
+TransferEngine::TransferEngine()
+{
+    m_log.setReport([this](const QString &line) { Statusmeldung(line); });
+}
+
+TransferEngine::~TransferEngine() = default;
+
+TransferEngine &TransferEngine::instance()
+{
+    static TransferEngine engine;
+    return engine;
+}
+
+QString TransferEngine::projectPath(const QString &stored) const
+{
+    return ProjectFolder::resolve(m_root, stored);
+}
+
+QString TransferEngine::shown(const QString &name)
+{
+    QString s = name;
+    for (QChar &c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return s;
+}
+
+std::function<void()> TransferEngine::eventPump(int intervalMs)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    return [timer, intervalMs] {
+        if (!timer->isValid() || timer->elapsed() >= intervalMs) {
+            QCoreApplication::processEvents();
+            timer->start();
+        }
+    };
+}
+
+void TransferEngine::pump()
+{
+    if (pumpEvents)
+        pumpEvents();
+}
+
+// --- status lines and the session log ----------------------------------------------------
+
+void TransferEngine::writeSessionLog(const QString &text)
+{
+    if (!m_sessionLog.isOpen())
+        return;
+    const QByteArray bytes = Cp1252::encode(text) + "\r\n";
+    if (m_sessionLog.write(bytes) != bytes.size() || !m_sessionLog.flush()) {
+        m_sessionLog.close();
+        if (!m_sessionLogFailed) {
+            m_sessionLogFailed = true;
+            if (onStatusText)
+                onStatusText(quoted(kSessionLog) + QStringLiteral(" kann nicht geschrieben werden!\n"));
+        }
+    }
+}
+
+void TransferEngine::Statusmeldung(const QString &text)
+{
+    if (onStatusText)
+        onStatusText(text + QLatin1Char('\n'));
+    writeSessionLog(text);
+    if (text == kFinishedOk || text == kFinishedAborted) {
+        if (onStatusText)
+            onStatusText(QStringLiteral("\n"));
+        writeSessionLog(QStringLiteral("\r\n"));
+        pump();
+        m_sessionLog.close();
+        return;
+    }
+    pump();
+}
+
+void TransferEngine::beginSessionLog(bool overwrite)
+{
+    if (m_running)
+        return;
+    m_sessionLog.close();
+    m_sessionLogFailed = false;
+    m_sessionLog.setFileName(projectPath(kSessionLog));
+    if (!m_sessionLog.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        m_sessionLogFailed = true;
+        if (onStatusText)
+            onStatusText(quoted(kSessionLog) + QStringLiteral(" kann nicht geschrieben werden!\n"));
+    }
+    const QString hyphens(49, QLatin1Char('-'));
+    const QDateTime now = QDateTime::currentDateTime();
+    Statusmeldung(hyphens);
+    Statusmeldung(QStringLiteral("Aktualisieren (Datum: ") + now.toString(QStringLiteral("dd.MM.yyyy"))
+                  + QStringLiteral(", Zeit: ") + now.toString(QStringLiteral("HH:mm:ss"))
+                  + QLatin1Char(')'));
+    Statusmeldung(hyphens);
+    if (overwrite) {
+        Statusmeldung(QStringLiteral("Vorhandene Dateien auf dem Server überschreiben!"));
+        Statusmeldung(QString());
+        DataFile::writeBytes(projectPath(kLogFile), QByteArray());
+    }
+}
+
+void TransferEngine::publish(const QStringList &bereiche, bool overwrite)
+{
+    if (m_running)
+        return;
+    Bereichsliste = bereiche;
+    beginSessionLog(overwrite);
+    StarteAktualisierung();
+}
+
+// --- the run -------------------------------------------------------------------------------
+
+void TransferEngine::LeseVerbindungsdaten()
+{
+    // Start from the defaults on every run, so a removed key or file never leaves the
+    // previous run's server or password in use.
+    settings = TransferSettingsFile::readConnection(projectPath(TransferSettingsFile::kKivName));
+}
+
+void TransferEngine::closeHandles()
+{
+    // Only marks them closed: the cancel button may act inside a running transfer, whose
+    // handle is released when that transfer returns.
+    if (SitzungsHandle)
+        SitzungsHandle->close();
+    if (VerbindungsHandle)
+        VerbindungsHandle->close();
+}
+
+void TransferEngine::finishRun(bool success)
+{
+    Aktualisierungsstatus = success ? Beendet : Abgebrochen;
+    VerbindungsHandle.reset();
+    SitzungsHandle.reset();
+    m_sessionLog.close();
+    m_running = false;
+}
+
+void TransferEngine::StarteAktualisierung()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    m_cancelled = false;
+    bool finished = false;
+    // Whatever way the run ends, the waiting caller sees it ended.
+    struct Guard
+    {
+        TransferEngine *e;
+        bool *finished;
+        ~Guard()
+        {
+            if (!*finished)
+                e->finishRun(false);
+        }
+    } guard{this, &finished};
+
+    Uebertragungsmodus = 0;
+    if (onProgressValue)
+        onProgressValue(0);
+    LeseVerbindungsdaten();
+    Statusmeldung(QStringLiteral("Host: ") + settings.server + QStringLiteral(" kontaktieren:"));
+
+    InternetOptions options = internetOptions;
+    options.agent = QStringLiteral("ZEVEDO Control");
+    options.zugriffsart = settings.zugriffsart;
+    options.proxyName = settings.proxyName;
+    options.proxyBypass = settings.proxyBypass;
+    SitzungsHandle = std::make_unique<InternetSession>(options);
+    SitzungsHandle->setStatusCallback([this](qint64 uploaded) { return progressCallback(uploaded); });
+    m_pumpTimer.start();
+
+    const auto port = TransferSettingsFile::effectivePort(settings.port);
+    if (!port)
+        Statusmeldung(QStringLiteral("Ungültiger FTP-Port: ") + QString::number(settings.port));
+    else
+        VerbindungsHandle = FtpConnection::connect(*SitzungsHandle, settings.server, *port,
+                                                   settings.user, settings.password, settings.passive);
+    if (!VerbindungsHandle || m_cancelled) {
+        Statusmeldung(QStringLiteral("Host nicht gefunden!"));
+        Statusmeldung(QStringLiteral("Bitte prüfen Sie, ob eine"));
+        Statusmeldung(QStringLiteral("Verbindung zum Internet besteht und"));
+        Statusmeldung(QStringLiteral("die Verbindungsdaten richtig sind!"));
+        closeHandles();
+        Statusmeldung(QString());
+        Statusmeldung(kFinishedAborted);
+        finished = true;
+        finishRun(false);
+        return;
+    }
+    Statusmeldung(QStringLiteral("Verbindung hergestellt."));
+    m_log.LadeLogDatei(projectPath(kLogFile));
+
+    for (const QString &bereich : std::as_const(Bereichsliste)) {
+        Statusmeldung(QString());
+        Statusmeldung(bereich);
+        AktuellerBereich = bereich;
+        const auto ini = DataFile::readLines(projectPath(TransferSettingsFile::kIniName));
+        if (!ini) {
+            Statusmeldung(quoted(TransferSettingsFile::kIniName) + QStringLiteral(" kann nicht geöffnet werden!"));
+            AbbruchAktualisierung();
+            finished = true;
+            return;
+        }
+        Bereichszeilen = TransferSettingsFile::section(*ini, bereich);
+        if ((!Bereichszeilen.isEmpty() && !BearbeiteBereich()) || m_cancelled) {
+            AbbruchAktualisierung();
+            finished = true;
+            return;
+        }
+    }
+    if (m_cancelled) {
+        AbbruchAktualisierung();
+        finished = true;
+        return;
+    }
+    closeHandles();
+    Statusmeldung(QString());
+    m_log.SpeichereLogDatei(projectPath(kLogFile));
+    Statusmeldung(QStringLiteral("Verbindung beendet."));
+    Statusmeldung(kFinishedOk);
+    finished = true;
+    finishRun(true);
+}
+
+void TransferEngine::AbbruchAktualisierung()
+{
+    closeHandles();
+    Statusmeldung(QString());
+    m_log.SpeichereLogDatei(projectPath(kLogFile));
+    Statusmeldung(QStringLiteral("Verbindung beendet."));
+    Statusmeldung(kFinishedAborted);
+    finishRun(false);
+}
+
+void TransferEngine::abbrechen()
+{
+    if (!m_running || m_cancelled)
+        return;
+    m_cancelled = true;
+    closeHandles();
+    Statusmeldung(QString());
+    Statusmeldung(QStringLiteral("ABBRECHEN !!"));
+    Statusmeldung(QString());
+}
+
+bool TransferEngine::BearbeiteBereich()
+{
+    for (qsizetype i = 0; i < Bereichszeilen.size(); ++i) {
+        const QString &line = Bereichszeilen[i];
+        if (line.isEmpty()) {
+            pump();
+            continue;
+        }
+        const qsizetype gt = line.indexOf(QLatin1Char('>'));
+        QString local = gt < 0 ? QString() : line.left(gt);
+        const QString server = gt < 0 ? QString() : line.mid(gt + 1);
+        const bool folder = local.endsWith(QLatin1Char('\\'));
+        QString bare = local;
+        while (bare.endsWith(QLatin1Char('\\')))
+            bare.chop(1);
+        if (gt < 0 || !ProjectFolder::isSafeRelative(bare) || server.isEmpty() || hasControl(server)
+            || hasControl(local)) {
+            Statusmeldung(QStringLiteral("Ungültige Zeile: ") + shown(line));
+            return false;
+        }
+        bool ok = false;
+        if (folder) {
+            const QString dir = projectPath(local);
+            const QFileInfo fi(dir);
+            if (!fi.isDir() || fi.isSymLink() || !QDir(dir).isReadable()) {
+                // Never mirror an empty-because-missing folder: that would delete the site.
+                Statusmeldung(QStringLiteral("Lokales Verzeichnis ") + quoted(local)
+                              + QStringLiteral(" nicht gefunden!"));
+                return false;
+            }
+            if (AktuellerBereich == kExterne && i == 0)
+                ok = AbgleichDateien(local, dir, server);
+            else
+                ok = AbgleichVerzeichnis(local, dir, server);
+        } else {
+            const QString file = projectPath(local);
+            const QFileInfo fi(file);
+            if (!fi.isFile() || fi.isSymLink()) {
+                Statusmeldung(QStringLiteral("Datei ") + quoted(local) + QStringLiteral(" nicht gefunden!"));
+                return false;
+            }
+            ok = SendeDatei(local, file, server);
+        }
+        if (!ok)
+            return false;
+        pump();
+        if (m_cancelled)
+            return false;
+    }
+    return true;
+}
+
+// --- synchronisation -------------------------------------------------------------------------
+
+QList<TransferEngine::LocalName> TransferEngine::lokaleNamen(const QString &localDir, bool folders)
+{
+    QDir dir(localDir);
+    const QFileInfoList infos = dir.entryInfoList(
+        folders ? (QDir::Dirs | QDir::NoDotAndDotDot) : QDir::Files, QDir::NoSort);
+    QList<LocalName> all;
+    for (const QFileInfo &fi : infos) {
+        const QString name = fi.fileName();
+        const QString what = folders ? QStringLiteral("Verzeichnis ") : QStringLiteral("Datei ");
+        if (fi.isSymLink()) {
+            // A link could publish files from outside the project folder.
+            Statusmeldung(QStringLiteral("Verknüpfung übersprungen: ") + quoted(shown(name)));
+            continue;
+        }
+        if (hasControl(name) || name.contains(QLatin1Char('\\')) || !Cp1252::canEncode(name)) {
+            Statusmeldung(what + QStringLiteral("mit ungültigem Namen übersprungen: ") + quoted(shown(name)));
+            continue;
+        }
+        all.append({name, name.toLower()});
+    }
+    std::sort(all.begin(), all.end(), [](const LocalName &a, const LocalName &b) {
+        return a.lower != b.lower ? a.lower < b.lower : a.real < b.real;
+    });
+    QList<LocalName> out;
+    for (const LocalName &n : all) {
+        if (!out.isEmpty() && out.last().lower == n.lower) {
+            const QString what = folders ? QStringLiteral("Verzeichnis ") : QStringLiteral("Datei ");
+            Statusmeldung(what + quoted(n.real) + QStringLiteral(" übersprungen: gleicher Name wie ")
+                          + quoted(out.last().real) + QLatin1Char('!'));
+            continue;
+        }
+        out.append(n);
+    }
+    return out;
+}
+
+QStringList TransferEngine::HoleServerDateiliste(const QString &s)
+{
+    Statusmeldung(QStringLiteral("Dateiliste vom Server abfragen ->"));
+    Statusmeldung(quoted(s) + QLatin1Char(':'));
+    m_cachedFolder = s;
+    m_cachedListing = VerbindungsHandle->list(s);
+    QStringList files;
+    if (m_cachedListing)
+        for (const auto &e : *m_cachedListing)
+            if (!e.isFolder && usableServerName(e.name))
+                files << e.name;
+    Statusmeldung(countLine(files.size(), QStringLiteral("Keine Dateien im Verzeichnis!"),
+                            QStringLiteral("1 Datei im Verzeichnis!"),
+                            QStringLiteral(" Dateien im Verzeichnis!")));
+    return files;
+}
+
+QStringList TransferEngine::HoleServerVerzeichnisse(const QString &s)
+{
+    Statusmeldung(QStringLiteral("Unterverzeichnisse vom Server abfragen ->"));
+    Statusmeldung(quoted(s) + QLatin1Char(':'));
+    // File deletions and uploads in this folder do not change its subfolders, so the
+    // listing taken for its files answers here too.
+    if (m_cachedFolder != s) {
+        m_cachedFolder = s;
+        m_cachedListing = VerbindungsHandle->list(s);
+    }
+    QStringList dirs;
+    if (m_cachedListing)
+        for (const auto &e : *m_cachedListing)
+            if (e.isFolder && usableServerName(e.name))
+                dirs << e.name;
+    m_cachedFolder.clear();
+    m_cachedListing.reset();
+    Statusmeldung(countLine(dirs.size(), QStringLiteral("Keine Unterverzeichnisse!"),
+                            QStringLiteral("1 Unterverzeichnis!"),
+                            QStringLiteral(" Unterverzeichnisse!")));
+    return dirs;
+}
+
+void TransferEngine::ErstelleListe(const QStringList &from, const QStringList &notIn, QStringList &out,
+                                   const QString &heading, const QString &none, const QString &one,
+                                   const QString &many)
+{
+    Statusmeldung(heading);
+    out.clear();
+    const QSet<QString> other(notIn.begin(), notIn.end());
+    for (const QString &n : from)
+        if (!other.contains(n))
+            out << n;
+    Statusmeldung(countLine(out.size(), none, one, many));
+}
+
+bool TransferEngine::AbgleichDateien(const QString &l, const QString &localDir, const QString &s)
+{
+    const QList<LocalName> lokal = lokaleNamen(localDir, false);
+    const QStringList server = HoleServerDateiliste(s);
+    pump();
+    QStringList lokaleDateien;
+    for (const LocalName &n : lokal)
+        lokaleDateien << n.lower;
+    QStringList loeschliste;
+    ErstelleListe(server, lokaleDateien, loeschliste, QStringLiteral("Liste zum Löschen wird erstellt."),
+                  QStringLiteral("Keine Dateien zum Löschen!"), QStringLiteral("1 Datei zum Löschen!"),
+                  QStringLiteral(" Dateien zum Löschen!"));
+    for (const QString &n : std::as_const(loeschliste)) {
+        if (m_cancelled)
+            return false;
+        Statusmeldung(QStringLiteral("Lösche Datei ") + quoted(n) + QLatin1Char(':'));
+        if (!VerbindungsHandle->deleteFile(s + n)) {
+            Statusmeldung(QStringLiteral("Fehler beim löschen!"));
+            return false;
+        }
+        Statusmeldung(QStringLiteral("Erfolgreich!"));
+        m_log.LoescheLogEintrag(l + n);
+        pump();
+    }
+    const QString base = localDir.endsWith(QLatin1Char('/')) ? localDir : localDir + QLatin1Char('/');
+    for (const LocalName &n : lokal) {
+        if (!SendeDatei(l + n.lower, base + n.real, s + n.lower))
+            return false;
+        pump();
+    }
+    return true;
+}
+
+bool TransferEngine::AbgleichVerzeichnis(const QString &l, const QString &localDir, const QString &s)
+{
+    if (!AbgleichDateien(l, localDir, s))
+        return false;
+    const QList<LocalName> lokal = lokaleNamen(localDir, true);
+    const QStringList server = HoleServerVerzeichnisse(s);
+    pump();
+    QStringList lokaleVerzeichnisse;
+    for (const LocalName &n : lokal)
+        lokaleVerzeichnisse << n.lower;
+
+    QStringList loeschliste;
+    ErstelleListe(server, lokaleVerzeichnisse, loeschliste,
+                  QStringLiteral("Liste zum Löschen wird erstellt."),
+                  QStringLiteral("Keine Unterverzeichnisse zum Löschen!"),
+                  QStringLiteral("1 Unterverzeichnis zum Löschen!"),
+                  QStringLiteral(" Unterverzeichnisse zum Löschen!"));
+    for (const QString &d : std::as_const(loeschliste))
+        if (m_cancelled || !LoescheServerVerzeichnis(l, s, d + QLatin1Char('/')))
+            return false;
+
+    QStringList anlegeliste;
+    ErstelleListe(lokaleVerzeichnisse, server, anlegeliste,
+                  QStringLiteral("Liste zum Anlegen wird erstellt."),
+                  QStringLiteral("Keine Unterverzeichnisse zum Anlegen!"),
+                  QStringLiteral("1 Unterverzeichnis zum Anlegen!"),
+                  QStringLiteral(" Unterverzeichnisse zum Anlegen!"));
+    for (const QString &d : std::as_const(anlegeliste)) {
+        if (m_cancelled)
+            return false;
+        Statusmeldung(QStringLiteral("Erstelle Verzeichnis ") + quoted(d) + QLatin1Char(':'));
+        if (!VerbindungsHandle->createDirectory(s + d)) {
+            Statusmeldung(QStringLiteral("Fehler beim erstellen!"));
+            return false;
+        }
+        Statusmeldung(QStringLiteral("Erfolgreich!"));
+        pump();
+    }
+    const QString base = localDir.endsWith(QLatin1Char('/')) ? localDir : localDir + QLatin1Char('/');
+    for (const LocalName &d : lokal)
+        if (!AbgleichDateien(l + d.lower + QLatin1Char('\\'), base + d.real, s + d.lower + QLatin1Char('/')))
+            return false;
+    return true;
+}
+
+bool TransferEngine::LoescheServerVerzeichnis(const QString &l, const QString &s, const QString &d)
+{
+    const QString name = d.chopped(1);
+    const QStringList files = HoleServerDateiliste(s + d);
+    for (const QString &f : files) {
+        if (m_cancelled)
+            return false;
+        Statusmeldung(QStringLiteral("Lösche Datei ") + quoted(f) + QLatin1Char(':'));
+        if (!VerbindungsHandle->deleteFile(s + d + f)) {
+            Statusmeldung(QStringLiteral("Fehler beim löschen!"));
+            return false;
+        }
+        Statusmeldung(QStringLiteral("Erfolgreich!"));
+        m_log.LoescheLogEintrag(l + name + QLatin1Char('\\') + f);
+        pump();
+    }
+    Statusmeldung(QStringLiteral("Lösche Verzeichnis ") + quoted(name) + QLatin1Char(':'));
+    if (!VerbindungsHandle->removeDirectory(s + name)) {
+        Statusmeldung(QStringLiteral("Fehler beim löschen!"));
+        return false;
+    }
+    Statusmeldung(QStringLiteral("Erfolgreich!"));
+    pump();
+    return true;
+}
+
+bool TransferEngine::SendeDatei(const QString &p, const QString &localFile, const QString &r)
+{
+    pump();
+    if (m_cancelled)
+        return false;
+    // The time is taken before the upload: a file changed while it travels must count as
+    // changed on the next run.
+    const QString time = Transferlog::timeTextOfFile(localFile);
+    if (!m_log.IstDateiGeaendert(p, time))
+        return true;
+    Uebertragungszaehler = 0;
+    m_progressMax = QFileInfo(localFile).size() + 81;
+    if (onProgressValue)
+        onProgressValue(0);
+    if (onProgressMaximum)
+        onProgressMaximum(m_progressMax);
+    Uebertragungsmodus = 5;
+    Statusmeldung(QStringLiteral("Sende ") + quoted(p) + QLatin1Char(':'));
+    const bool ok = VerbindungsHandle->putFile(localFile, r);
+    if (ok) {
+        Statusmeldung(QStringLiteral("Erfolgreich!"));
+        m_log.SchreibeLogEintrag(p, time);
+    } else {
+        Statusmeldung(QStringLiteral("Fehler beim hochladen der Datei!"));
+    }
+    pump();
+    Uebertragungsmodus = 0;
+    if (onProgressValue)
+        onProgressValue(std::min(Uebertragungszaehler, m_progressMax));
+    pump();
+    if (onProgressValue)
+        onProgressValue(0);
+    return ok;
+}
+
+bool TransferEngine::progressCallback(qint64 uploaded)
+{
+    if (m_pumpTimer.elapsed() >= 50) {
+        m_pumpTimer.restart();
+        pump();
+    }
+    if (Uebertragungsmodus == 5 && uploaded != Uebertragungszaehler) {
+        Uebertragungszaehler = uploaded;
+        if (onProgressValue)
+            onProgressValue(std::min(Uebertragungszaehler, m_progressMax));
+    }
+    return !m_cancelled;
+}
+
+} // namespace vcm

@@ -1,0 +1,206 @@
+#include "transfer/ui/Form_Verbindung.h"
+
+#include "common/ProjectFolder.h"
+#include "common/ui/MessageService.h"
+#include "transfer/engine/InternetSession.h"
+#include "transfer/engine/TransferSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vcm {
+
+namespace {
+QLineEdit *box(QWidget *parent, const char *name, QFormLayout *form, const char *caption, QLabel **labelOut = nullptr)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    auto *label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QLatin1String("Label_") + QLatin1String(name).mid(3));
+    label->setBuddy(edit);
+    form->addRow(label, edit);
+    if (labelOut)
+        *labelOut = label;
+    return edit;
+}
+} // namespace
+
+Form_Verbindung::Form_Verbindung(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form_Verbindung"));
+    setWindowTitle(QStringLiteral("Transfermanager - Einstellungen"));
+
+    auto *frameV = new QGroupBox(QStringLiteral("Verbindungsdaten"), this);
+    frameV->setObjectName(QStringLiteral("Frame_Verbindungsdaten"));
+    auto *fv = new QFormLayout(frameV);
+    m_port = box(frameV, "TB_Port", fv, "FTP-Port:");
+    m_server = box(frameV, "TB_Servername", fv, "Servername:");
+    m_user = box(frameV, "TB_Benutzername", fv, "Benutzername:");
+    m_password = box(frameV, "TB_Passwort", fv, "Passwort:");
+    m_password->setEchoMode(QLineEdit::Password);
+    m_path = box(frameV, "TB_Path", fv, "Verzeichnis:");
+    m_passiv = new QCheckBox(QStringLiteral("Passive Verbindung"), frameV);
+    m_passiv->setObjectName(QStringLiteral("CB_Passiv"));
+    fv->addRow(m_passiv);
+
+    auto *frameP = new QGroupBox(QStringLiteral("Proxyserver"), this);
+    frameP->setObjectName(QStringLiteral("Frame_Proxyserver"));
+    auto *fp = new QFormLayout(frameP);
+    m_proxy = new QCheckBox(QStringLiteral("Proxyserver verwenden"), frameP);
+    m_proxy->setObjectName(QStringLiteral("CB_Proxyserver"));
+    fp->addRow(m_proxy);
+    m_proxyName = box(frameP, "TB_Proxyname", fp, "Proxyname:", &m_proxyNameLabel);
+    m_proxyBypass = box(frameP, "TB_Proxybypass", fp, "Proxybypass:", &m_proxyBypassLabel);
+
+    auto *frameI = new QGroupBox(QStringLiteral("Internetadresse"), this);
+    frameI->setObjectName(QStringLiteral("Frame_Internetadresse"));
+    m_adresse = new QLineEdit(frameI);
+    m_adresse->setObjectName(QStringLiteral("TB_Internetadresse"));
+    auto *fi = new QVBoxLayout(frameI);
+    fi->addWidget(m_adresse);
+
+    auto *testen = new QPushButton(QStringLiteral("Verbindungsaufbau testen"), this);
+    testen->setObjectName(QStringLiteral("Cbt_Testen"));
+    m_status = new QLineEdit(this);
+    m_status->setObjectName(QStringLiteral("TB_Status"));
+    m_status->setReadOnly(true);
+    auto *testRow = new QHBoxLayout;
+    testRow->addWidget(testen);
+    testRow->addWidget(m_status, 1);
+
+    auto *uebernehmen = new QPushButton(QStringLiteral("Übernehmen"), this);
+    uebernehmen->setObjectName(QStringLiteral("Cbt_Übernehmen"));
+    auto *okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Cbt_OK"));
+    auto *abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    abbrechen->setObjectName(QStringLiteral("Cbt_Abbrechen"));
+    for (QPushButton *b : {testen, uebernehmen, okButton, abbrechen})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(uebernehmen);
+    buttons->addWidget(okButton);
+    buttons->addWidget(abbrechen);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(frameV);
+    main->addWidget(frameP);
+    main->addWidget(frameI);
+    main->addLayout(testRow);
+    main->addLayout(buttons);
+
+    connect(m_proxy, &QCheckBox::toggled, this, &Form_Verbindung::proxyToggled);
+    connect(testen, &QPushButton::clicked, this, &Form_Verbindung::testen);
+    connect(uebernehmen, &QPushButton::clicked, this, &Form_Verbindung::uebernehmen);
+    connect(okButton, &QPushButton::clicked, this, &Form_Verbindung::ok);
+    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+
+    proxyToggled();
+    load();
+}
+
+void Form_Verbindung::load()
+{
+    const auto c = TransferSettingsFile::readKiv(
+        ProjectFolder::current().path(TransferSettingsFile::kKivName));
+    if (!c)
+        return; // no settings yet: empty boxes
+    const TransferSettings &v = c->values;
+    m_port->setText(v.port);
+    m_server->setText(v.servername);
+    m_user->setText(v.benutzername);
+    m_password->setText(v.passwort);
+    m_path->setText(v.verzeichnis);
+    m_passiv->setChecked(v.passiv);
+    m_proxy->setChecked(v.proxyserver);
+    m_proxyName->setText(v.proxyname);
+    m_proxyBypass->setText(v.proxybypass);
+    m_adresse->setText(v.internetadresse);
+    proxyToggled();
+    if (c->passwordUnreadable)
+        m_status->setText(QStringLiteral("Passwort bitte neu eingeben!"));
+}
+
+void Form_Verbindung::proxyToggled()
+{
+    const bool on = m_proxy->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(m_proxyNameLabel), static_cast<QWidget *>(m_proxyBypassLabel),
+                       static_cast<QWidget *>(m_proxyName), static_cast<QWidget *>(m_proxyBypass)})
+        w->setEnabled(on);
+    for (QLineEdit *e : {m_proxyName, m_proxyBypass}) {
+        QPalette p = e->palette();
+        const QColor colour = QApplication::palette().color(on ? QPalette::Base : QPalette::Button);
+        p.setColor(QPalette::Active, QPalette::Base, colour);
+        p.setColor(QPalette::Inactive, QPalette::Base, colour);
+        p.setColor(QPalette::Disabled, QPalette::Base, colour);
+        e->setPalette(p);
+    }
+}
+
+TransferSettings Form_Verbindung::fromControls() const
+{
+    TransferSettings s;
+    s.port = m_port->text();
+    s.servername = m_server->text();
+    s.benutzername = m_user->text();
+    s.passwort = m_password->text();
+    s.verzeichnis = m_path->text();
+    s.passiv = m_passiv->isChecked();
+    s.proxyserver = m_proxy->isChecked();
+    s.proxyname = m_proxyName->text();
+    s.proxybypass = m_proxyBypass->text();
+    s.internetadresse = m_adresse->text();
+    return s;
+}
+
+void Form_Verbindung::testen()
+{
+    m_status->clear();
+    const TransferSettings s = fromControls();
+    InternetOptions options;
+    options.agent = QStringLiteral("ZEVEDO Control");
+    options.zugriffsart = s.proxyserver ? Zugriffsart::Proxy : Zugriffsart::Direkt;
+    options.proxyName = s.proxyname;
+    options.proxyBypass = s.proxybypass;
+    options.timeouts.connectSeconds = 15;
+    options.timeouts.responseSeconds = 15;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    if (const auto port = TransferSettingsFile::effectivePort(TransferSettingsFile::portNumber(s.port))) {
+        InternetSession session(options);
+        auto c = FtpConnection::connect(session, s.servername, *port, s.benutzername, s.passwort, s.passiv);
+        ok = c != nullptr;
+        if (c)
+            c->close();
+        session.close();
+    }
+    m_status->setText(ok ? QStringLiteral("OK!") : QStringLiteral("Fehler!"));
+    QApplication::restoreOverrideCursor();
+}
+
+bool Form_Verbindung::uebernehmen()
+{
+    m_path->setText(TransferSettingsFile::normalisedFolder(m_path->text()));
+    const auto r = TransferSettingsFile::save(ProjectFolder::current().root(), fromControls());
+    if (!r.ok) {
+        MessageService::critical(this, QStringLiteral("Transfermanager - Einstellungen"),
+                                 QLatin1Char('"') + r.failedFile + QStringLiteral("\" kann nicht geschrieben werden!"));
+        return false;
+    }
+    return true;
+}
+
+void Form_Verbindung::ok()
+{
+    if (uebernehmen())
+        accept();
+}
+
+} // namespace vcm

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vcm {
+
+struct TransferSettings;
+
+// "Transfermanager - Einstellungen": the FTP connection data, proxy and web address, with a
+// connection test using the typed values. "Übernehmen" writes zevedo.kiv and zevedo.ini.
+class Form_Verbindung : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Form_Verbindung(QWidget *parent = nullptr);
+
+public slots:
+    void testen();
+    bool uebernehmen();
+    void ok();
+
+private:
+    void load();
+    void proxyToggled();
+    TransferSettings fromControls() const;
+
+    QLineEdit *m_port, *m_server, *m_user, *m_password, *m_path;
+    QCheckBox *m_passiv, *m_proxy;
+    QLabel *m_proxyNameLabel, *m_proxyBypassLabel;
+    QLineEdit *m_proxyName, *m_proxyBypass, *m_adresse, *m_status;
+};
+
+} // namespace vcm
