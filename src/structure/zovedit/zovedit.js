@@ -19,7 +19,15 @@
     var stateSeq = 0;           // numbers the state reports
 
     function body() { return doc.body; }
-    function bodyHtml() { return body() ? body().innerHTML.trim() : ''; }
+    // The body as the block stores it. Normalising a copy keeps the live document as the
+    // surface built it, so its own undo still finds what it changed.
+    function bodyHtml() {
+        if (!body())
+            return '';
+        var copy = body().cloneNode(true);
+        normalise(copy);
+        return copy.innerHTML.trim();
+    }
 
     function escAttr(v) {
         return String(v).replace(/&/g, '&amp;').replace(/"/g, '&quot;')
@@ -112,9 +120,11 @@
         var last = frag.lastChild;
         var first = frag.firstChild;
         r.insertNode(frag);
+        // Our own insertions are not on the surface's undo stack, so the live document
+        // may be tidied at once (a table pasted into a paragraph leaves it).
+        normalise(body());
         if (last)
             caretAfter(last);
-        normalise();
         return first;
     }
 
@@ -128,8 +138,8 @@
 
     // Lists, tables and other blocks never stay inside a paragraph: the site's browsers
     // would take such a paragraph apart differently from the editor.
-    function normalise() {
-        var ps = Array.prototype.slice.call(body().getElementsByTagName('P'));
+    function normalise(root) {
+        var ps = Array.prototype.slice.call(root.getElementsByTagName('P'));
         ps.forEach(function (p) {
             var kids = Array.prototype.slice.call(p.childNodes);
             if (!kids.some(function (n) { return n.nodeType === 1 && BLOCK_IN_P.test(n.tagName); }))
@@ -352,7 +362,6 @@
             if (!s.range && name !== 'undo' && name !== 'redo')
                 return bodyHtml();
             doc.execCommand(NATIVE[name], false, null);
-            normalise();
         } else if (name === 'unlink') {
             var a = s.range ? closest(parentEl(s.range), 'A') : null;
             if (a)
@@ -435,14 +444,12 @@
             a.setAttribute('target', '_blank');
         else if (newWindow === false)
             a.removeAttribute('target');
-        normalise();
         stateSoon();
         return bodyHtml();
     }
 
     function setBody(html) {
         body().innerHTML = html;
-        normalise();
         stateSoon();
         return bodyHtml();
     }
@@ -460,7 +467,6 @@
         e.clipboardData.setData('text/html', cleanHtml(htmlText(s.range)));
         if (cut) {
             s.range.deleteContents();
-            normalise();
             stateSoon();
         }
     }
@@ -480,7 +486,6 @@
             insertHtml(cleanHtml(html));
         } else if (text) {
             doc.execCommand('insertText', false, text);
-            normalise();
         }
         stateSoon();
     }

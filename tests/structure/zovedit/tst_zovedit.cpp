@@ -146,6 +146,8 @@ private slots:
         m_edit->resize(700, 400);
         m_edit->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_edit));
+        m_edit->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_edit));
         QTRY_VERIFY_WITH_TIMEOUT(m_edit->isReady(), 10000);
     }
 
@@ -256,6 +258,484 @@ private slots:
         QVERIFY(ready.wait(10000));
         QCOMPARE(body(), QStringLiteral("<p>vorher!</p>"));
         QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p>vorher!</p>"));
+    }
+
+    void formattingCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fett") << "fett" << "<p class=\"std\">Hallo <b>Welt</b></p>";
+        QTest::newRow("kursiv") << "kursiv" << "<p class=\"std\">Hallo <i>Welt</i></p>";
+        QTest::newRow("unterstrichen") << "unterstrichen" << "<p class=\"std\">Hallo <u>Welt</u></p>";
+        // Lists never stay nested inside a paragraph.
+        QTest::newRow("liste_punkte") << "liste_punkte" << "<ul><li>Hallo Welt</li></ul>";
+        QTest::newRow("liste_nummern") << "liste_nummern" << "<ol><li>Hallo Welt</li></ol>";
+    }
+    void formattingCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        QVERIFY(load("<P class=std>Hallo Welt</P>"));
+        QVERIFY(selectText("Welt"));
+        click(button.toLatin1());
+        QCOMPARE(body(), expected);
+        // undo takes the command back
+        QVERIFY(freshState());
+        click("undo");
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Hallo Welt</p>"));
+        QVERIFY(m_edit->isModified());
+    }
+
+    void buttonStatesFollowTheCaret()
+    {
+        QVERIFY(load("<P class=std>plain <B>fett</B></P><OL><LI>eins</LI></OL>"));
+        QVERIFY(caretIn("fett"));
+        QVERIFY(action("fett")->isChecked());
+        QCOMPARE(m_edit->QueryStatus(DECMD_BOLD), int(DECMDF_LATCHED));
+        QVERIFY(!action("liste_nummern")->isChecked());
+        QVERIFY(!action("zeile_einfuegen")->isEnabled());
+        QVERIFY(!action("link_loeschen")->isEnabled());
+        QVERIFY(!action("link_einfuegen")->isEnabled()); // a caret outside a link
+        QVERIFY(!action("kopieren")->isEnabled());       // nothing selected
+        QVERIFY(action("tabelle")->isEnabled());
+        QVERIFY(action("code")->isEnabled() && action("tags")->isEnabled());
+        QVERIFY(caretIn("plain"));
+        QVERIFY(!action("fett")->isChecked());
+        QCOMPARE(m_edit->QueryStatus(DECMD_BOLD), int(DECMDF_ENABLED));
+        QVERIFY(caretIn("eins"));
+        QVERIFY(action("liste_nummern")->isChecked());
+        QVERIFY(!action("liste_punkte")->isChecked());
+        QVERIFY(selectText("plain"));
+        QVERIFY(action("kopieren")->isEnabled() && action("ausschneiden")->isEnabled());
+        QVERIFY(action("link_einfuegen")->isEnabled());
+    }
+
+    void currentClassAndClassList_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("caretText");
+        QTest::addColumn<QString>("klasse");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("paragraph class") << "<P class=tit>Titel</P>" << "Titel" << "tit" << 2;
+        QTest::newRow("inside bold, class from paragraph") << "<P class=tit>a <B>fett</B></P>" << "fett" << "tit" << 2;
+        QTest::newRow("span wins") << "<P class=tit>a <SPAN class=std>innen</SPAN></P>" << "innen" << "std" << 1;
+        QTest::newRow("no class") << "<P>ohne</P>" << "ohne" << "" << 0;
+        QTest::newRow("unknown class") << "<P class=fremd>x</P>" << "x" << "fremd" << 0;
+        // Two rows with one class: the first entry is chosen.
+        QTest::newRow("duplicate class") << "<P class=std>y</P>" << "y" << "std" << 1;
+    }
+    void currentClassAndClassList()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, caretText);
+        QFETCH(QString, klasse);
+        QFETCH(int, entry);
+        QVERIFY(load(html));
+        QVERIFY(caretIn(caretText));
+        QCOMPARE(m_edit->GetCurrentClass(), klasse);
+        QCOMPARE(cssClass()->currentIndex(), entry);
+    }
+
+    void classListEnabledOnlyForInlineSelections()
+    {
+        QVERIFY(load("<P class=std>erste <B>fett</B> Zeile</P><P class=std>zweite</P>"));
+        QVERIFY(selectNode("p", true)); // one whole paragraph's content, bold included
+        QVERIFY(cssClass()->isEnabled());
+        const int seq = js("(function(){var ps=document.body.querySelectorAll('p');var r=document.createRange();"
+                           "r.setStart(ps[0].firstChild,2);r.setEnd(ps[1].firstChild,3);var s=getSelection();"
+                           "s.removeAllRanges();s.addRange(r);return zov.pushState();})()").toInt();
+        QVERIFY(stateAt(seq));
+        QVERIFY(!cssClass()->isEnabled());
+        QVERIFY(!action("link_einfuegen")->isEnabled());
+        QVERIFY(caretIn("zweite"));
+        QVERIFY(cssClass()->isEnabled());
+    }
+
+    void classListClick_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("selection"); // "caret:TEXT", "text:TEXT", "contents:SELECTOR"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("caret gives the paragraph the class")
+            << "<P class=std>Hallo Welt</P>" << "caret:Hallo" << "<p class=\"tit\">Hallo Welt</p>";
+        QTest::newRow("part of a paragraph is wrapped")
+            << "<P class=std>Hallo Welt</P>" << "text:Welt" << "<p class=\"std\">Hallo <span class=\"tit\">Welt</span></p>";
+        QTest::newRow("whole bold word takes the class")
+            << "<P class=std>Hallo <B>Welt</B></P>" << "text:Welt" << "<p class=\"std\">Hallo <b class=\"tit\">Welt</b></p>";
+        QTest::newRow("whole paragraph content")
+            << "<P class=std>Hallo</P>" << "contents:p" << "<p class=\"tit\">Hallo</p>";
+    }
+    void classListClick()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, selection);
+        QFETCH(QString, expected);
+        QVERIFY(load(html));
+        const QString what = selection.section(':', 1);
+        if (selection.startsWith("caret"))
+            QVERIFY(caretIn(what));
+        else if (selection.startsWith("text"))
+            QVERIFY(selectText(what));
+        else
+            QVERIFY(selectNode(what, true));
+        QComboBox *c = cssClass();
+        QVERIFY(c->isEnabled());
+        c->setCurrentIndex(2); // "Titel"
+        emit c->activated(2);
+        QCOMPARE(body(), expected);
+    }
+
+    void classNamesAreQuotedInMarkup()
+    {
+        QVERIFY(load("<P>ab cd</P>"));
+        QVERIFY(selectText("cd"));
+        js("zov.applyClass('x\" onclick=\"y')");
+        const QString html = body();
+        QCOMPARE(js("document.body.querySelectorAll('[onclick]').length").toInt(), 0);
+        QVERIFY2(html.contains("class=\"x&quot; onclick=&quot;y\""), qPrintable(html));
+    }
+
+    void sourceView()
+    {
+        QVERIFY(load("<P class=std>Quelle</P>"));
+        QVERIFY(caretIn("Quelle"));
+        click("code");
+        QVERIFY(m_edit->codeView());
+        auto *code = m_edit->findChild<QPlainTextEdit *>("Code");
+        QVERIFY(code->isVisible());
+        QVERIFY(!cssClass()->isEnabled());
+        for (QAction *a : m_edit->findChildren<QAction *>())
+            if (!a->objectName().isEmpty())
+                QCOMPARE(a->isEnabled(), a->objectName() == "code");
+        QCOMPARE(code->font().family(), QStringLiteral("Courier New"));
+        // What the user types in the source view is what the block holds, as parsed.
+        code->setPlainText("<P class=tit>Neu\nZeile</P>");
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p class=\"tit\">Neu\nZeile</p>"));
+        QVERIFY(m_edit->codeView());
+        click("code");
+        QVERIFY(!m_edit->codeView());
+        QTRY_VERIFY(action("fett")->isEnabled() || action("tabelle")->isEnabled());
+        QCOMPARE(body(), QStringLiteral("<p class=\"tit\">Neu\nZeile</p>"));
+        // Loading a block ends the source view.
+        click("code");
+        QVERIFY(m_edit->codeView());
+        QVERIFY(load("<P>anderer</P>"));
+        QVERIFY(!m_edit->codeView());
+        QVERIFY(!action("code")->isChecked());
+        QVERIFY(m_edit->surface()->isVisible());
+    }
+
+    void tableTemplateAndRowsAndColumns()
+    {
+        QVERIFY(load("<P class=std>vor</P>"));
+        QVERIFY(caretIn("vor", 3));
+        click("tabelle");
+        QCOMPARE(js("document.body.querySelectorAll('table').length").toInt(), 1);
+        QCOMPARE(js("document.body.querySelectorAll('p table').length").toInt(), 0);
+        QCOMPARE(js("document.querySelector('table').rows.length").toInt(), 3);
+        QCOMPARE(js("Array.from(document.querySelectorAll('td')).map(function(c){return c.className;}).join(' ')").toString(),
+                 QStringLiteral("usr_table-head-first usr_table-head-normal usr_table-head-normal "
+                                "usr_table-data-first usr_table-data-normal usr_table-data-normal "
+                                "usr_table-data-first usr_table-data-normal usr_table-data-normal"));
+        QCOMPARE(js("document.querySelector('table').className").toString(), QStringLiteral("usr_table"));
+        // The empty cells can be clicked: editor-only height that never reaches the block.
+        QVERIFY(js("document.querySelector('td').getBoundingClientRect().height").toDouble() > 5);
+        QVERIFY(!body().contains("style"));
+        // Caret into the middle data cell.
+        QVERIFY(stateAt(js("(function(){var c=document.querySelector('table').rows[1].cells[1];"
+                           "var r=document.createRange();r.setStart(c,0);r.collapse(true);var s=getSelection();"
+                           "s.removeAllRanges();s.addRange(r);return zov.pushState();})()").toInt()));
+        QVERIFY(action("zeile_einfuegen")->isEnabled());
+        click("zeile_einfuegen");
+        QCOMPARE(js("document.querySelector('table').rows.length").toInt(), 4);
+        QCOMPARE(js("document.querySelector('table').rows[1].cells[0].className").toString(),
+                 QStringLiteral("usr_table-data-first"));
+        QVERIFY(freshState());
+        click("spalte_einfuegen");
+        QCOMPARE(js("Array.from(document.querySelector('table').rows).map(function(r){return r.cells.length;}).join()").toString(),
+                 QStringLiteral("4,4,4,4"));
+        QVERIFY(freshState());
+        click("spalte_loeschen");
+        QVERIFY(freshState());
+        click("spalte_loeschen");
+        QCOMPARE(js("Array.from(document.querySelector('table').rows).map(function(r){return r.cells.length;}).join()").toString(),
+                 QStringLiteral("2,2,2,2"));
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(freshState());
+            click("zeile_loeschen");
+        }
+        // The last row deleted takes the table with it.
+        QCOMPARE(js("document.body.querySelectorAll('table').length").toInt(), 0);
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">vor</p>"));
+    }
+
+    void tagGlyphsStayOutOfTheBlock()
+    {
+        QVERIFY(load("<P class=std>Tags</P>"));
+        click("tags");
+        QTRY_VERIFY(js("document.documentElement.classList.contains('zov-tags')").toBool());
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">Tags</p>"));
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<P class=std>Tags</P>"));
+        // They stay on for the next block.
+        QVERIFY(load("<P>weiter</P>"));
+        QVERIFY(js("document.documentElement.classList.contains('zov-tags')").toBool());
+        click("tags");
+        QTRY_VERIFY(!js("document.documentElement.classList.contains('zov-tags')").toBool());
+    }
+
+    void unlinkWithCaretInsideLink()
+    {
+        QVERIFY(load("<P>Hallo <A href=\"x.html\">Welt</A> da</P>"));
+        QVERIFY(caretIn("Welt", 2));
+        QVERIFY(action("link_loeschen")->isEnabled());
+        click("link_loeschen");
+        QCOMPARE(body(), QStringLiteral("<p>Hallo Welt da</p>"));
+    }
+
+    void objectSelectionChangesNothing()
+    {
+        QVERIFY(load("<P>a<IMG src=\"bild.gif\">b</P>"));
+        QVERIFY(caretIn("a", 1));
+        const bool boldEnabled = action("fett")->isEnabled();
+        QVERIFY(selectNode("img", false));
+        QCOMPARE(m_edit->surfaceState().value("type").toString(), QStringLiteral("Control"));
+        QCOMPARE(action("fett")->isEnabled(), boldEnabled);
+        js("zov.applyClass('tit'); zov.exec('inserttable')");
+        QCOMPARE(body(), QStringLiteral("<p>a<img src=\"bild.gif\">b</p>"));
+    }
+
+    void listsNeverStayInsideAParagraph()
+    {
+        // However a list got into a paragraph, the next command takes it out, keeping the
+        // text around it in paragraphs of the same class.
+        QVERIFY(load("<P class=std>x</P>"));
+        js("(function(){var p=document.querySelector('p');p.innerHTML='vor';var ol=document.createElement('ol');"
+           "ol.innerHTML='<li>eins</li>';p.appendChild(ol);p.appendChild(document.createTextNode('nach'));})()");
+        QVERIFY(caretIn("eins"));
+        click("fett");
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">vor</p><ol><li>eins</li></ol><p class=\"std\">nach</p>"));
+    }
+
+    void shortcutCodes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << 2;
+        QTest::newRow("Ctrl+Shift+V") << int(Qt::Key_V) << int(Qt::ControlModifier | Qt::ShiftModifier) << 2;
+        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << 2;
+        QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 0;
+        QTest::newRow("plain v") << int(Qt::Key_V) << int(Qt::NoModifier) << -1;
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << int(Qt::AltModifier) << -1;
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << -1;
+    }
+    void shortcutCodes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(int, code);
+        QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(mods));
+        QCOMPARE(ClassDHTML::shortcutCode(&e), code);
+    }
+
+    void keyFilterFeedsTheFocusedEditor()
+    {
+        registerZovEdit();
+        ShellServices::KeyboardHook();
+        QVERIFY(keyboardHookInstalled());
+        QVERIFY(load("<P class=std>Tasten</P>"));
+        m_edit->focusEditor();
+        QTRY_COMPARE(ActiveDHTML(), m_edit->subClass());
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target && m_edit->isAncestorOf(target));
+        QSignalSpy shortcut(m_edit->subClass(), &ClassDHTML::Shortcut);
+        QTest::keyClick(target, Qt::Key_V);
+        QCOMPARE(shortcut.count(), 0);
+        QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(shortcut.count(), 1);
+        QCOMPARE(shortcut.at(0).at(0).toInt(), 1);
+        QVERIFY(m_edit->markerPending());
+        // Focus elsewhere: the editor hears nothing.
+        QLineEdit other;
+        other.show();
+        other.setFocus();
+        QTRY_VERIFY(ActiveDHTML() == nullptr);
+        QTest::keyClick(&other, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(shortcut.count(), 1);
+        other.hide();
+        m_edit->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_edit));
+        ShellServices::KeyboardUnhook();
+        QVERIFY(!keyboardHookInstalled());
+    }
+
+    void copyCarriesTheMarkerAndPastesOwnHtml()
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        QVERIFY(load("<P class=std>Hallo <B>fett</B> Ende</P>"));
+        QVERIFY(selectNode("b", false));
+        QSignalSpy changed(cb, &QClipboard::dataChanged);
+        click("kopieren");
+        QVERIFY(changed.count() || changed.wait(5000));
+        QCOMPARE(cb->text(), QStringLiteral("fettZOVEdit"));
+        QVERIFY(cb->mimeData()->html().contains("<b>fett</b>"));
+        QVERIFY(caretIn("Ende", 4));
+        click("einfuegen");
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Hallo <b>fett</b> Ende<b>fett</b></p>"));
+        // The clipboard is left as it was.
+        QCOMPARE(cb->text(), QStringLiteral("fettZOVEdit"));
+    }
+
+    void foreignContentArrivesAsText()
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        auto *md = new QMimeData;
+        md->setHtml("<h1 style=\"color:red\">X</h1>");
+        md->setText("X");
+        cb->setMimeData(md);
+        QVERIFY(load("<P class=std>ab</P>"));
+        QVERIFY(caretIn("ab", 1));
+        click("einfuegen");
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">aXb</p>"));
+        QVERIFY(cb->mimeData()->hasHtml());
+        QVERIFY(cb->mimeData()->html().contains("<h1"));
+        // Shift+Insert takes the same road.
+        m_edit->focusEditor();
+        QTRY_VERIFY(QApplication::focusWidget() && m_edit->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(caretIn("aXb", 3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">aXbX</p>"));
+    }
+
+    void pasteIntoEmptyBlockTakesTheDefaultStyle_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::newRow("empty") << "";
+        QTest::newRow("empty paragraph") << "<P>&nbsp;</P>";
+        QTest::newRow("paragraph with break") << "<p><br></p>";
+    }
+    void pasteIntoEmptyBlockTakesTheDefaultStyle()
+    {
+        QFETCH(QString, block);
+        QGuiApplication::clipboard()->setText("Neu");
+        QVERIFY(load(block));
+        QVERIFY(freshState());
+        click("einfuegen");
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Neu</p>"));
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p class=\"std\">Neu</p>"));
+    }
+
+    void copyWithoutSelectionLeavesTheClipboard()
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        cb->setText("fremd");
+        QVERIFY(load("<P>Hallo Welt</P>"));
+        m_edit->focusEditor();
+        QTRY_VERIFY(QApplication::focusWidget() && m_edit->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(caretIn("Hallo", 2));
+        QSignalSpy changed(cb, &QClipboard::dataChanged);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        // A real copy afterwards is the first and only change.
+        QVERIFY(selectText("Welt"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(cb->text(), QStringLiteral("WeltZOVEdit"));
+    }
+
+    void cutRemovesAndMarks()
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        QVERIFY(load("<P>Hallo Welt</P>"));
+        QVERIFY(selectText("Welt"));
+        QSignalSpy changed(cb, &QClipboard::dataChanged);
+        click("ausschneiden");
+        QVERIFY(changed.count() || changed.wait(5000));
+        QCOMPARE(cb->text(), QStringLiteral("WeltZOVEdit"));
+        QCOMPARE(body(), QStringLiteral("<p>Hallo </p>"));
+    }
+
+    void newLinkOverSelection()
+    {
+        m_edit->setPageProvider([] { return QList<ZOVEditPage>{{"3", "Home"}, {"7", "Kontakt"}}; });
+        QVERIFY(load("<P class=std>Hallo Welt</P>"));
+        QVERIFY(selectText("Welt"));
+        bool checked = false;
+        whenLinkDialog([&](ZOVEditLink *d) {
+            checked = d->LinkCaption() == "Welt" && d->LinkType() == 0 && d->Link() == "https://" &&
+                      !d->NewWindow() && d->windowTitle() == "Externer Link";
+            d->findChild<QRadioButton *>("OptionIntern")->click();
+            auto *pages = d->findChild<QComboBox *>("ComboSeite");
+            QVERIFY(pages);
+            QCOMPARE(pages->count(), 3);
+            pages->setCurrentIndex(2);
+            emit pages->activated(2);
+            QCOMPARE(d->findChild<QLineEdit *>("TextLink1")->text(), QStringLiteral("7"));
+            d->findChild<QCheckBox *>("CheckWindow")->setChecked(true);
+            d->findChild<QPushButton *>("CmdOK")->click();
+        });
+        click("link_einfuegen");
+        QVERIFY(checked);
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">Hallo <a href=\"index.php?page=7\" target=\"_blank\">Welt</a></p>"));
+        m_edit->setPageProvider({});
+    }
+
+    void editLinkKinds()
+    {
+        QVERIFY(load("<P class=std>Hallo <A href=\"index.php?page=7\" target=_blank>Welt</A></P>"));
+        QVERIFY(caretIn("Welt", 2));
+        QVERIFY(action("link_einfuegen")->isEnabled());
+        bool checked = false;
+        whenLinkDialog([&](ZOVEditLink *d) {
+            checked = d->LinkType() == 1 && d->Link() == "7" && d->NewWindow() && d->LinkCaption() == "Welt";
+            d->findChild<QRadioButton *>("OptionMail")->click();
+            QVERIFY(!d->findChild<QCheckBox *>("CheckWindow")->isEnabled());
+            QVERIFY(d->NewWindow()); // the tick stays, but a mail link never opens a window
+            d->findChild<QLineEdit *>("TextLink2")->setText("info@example.org");
+            d->findChild<QPushButton *>("CmdOK")->click();
+        });
+        click("link_einfuegen");
+        QVERIFY(checked);
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">Hallo <a href=\"mailto:info@example.org\">Welt</a></p>"));
+    }
+
+    void linkDialogCancelAndForeignCase()
+    {
+        const QString block = "<P>Hallo <A href=\"Mailto:a@b.de\">Welt</A></P>";
+        QVERIFY(load(block));
+        const QString before = body();
+        QVERIFY(caretIn("Welt", 2));
+        bool checked = false;
+        whenLinkDialog([&](ZOVEditLink *d) {
+            checked = d->LinkType() == 0 && d->Link() == "Mailto:a@b.de" && !d->NewWindow();
+            d->findChild<QLineEdit *>("TextLink0")->setText("geaendert");
+            d->findChild<QPushButton *>("CmdCancel")->click();
+        });
+        click("link_einfuegen");
+        QVERIFY(checked);
+        QCOMPARE(body(), before);
+        // The close box counts as "Abbrechen".
+        whenLinkDialog([&](ZOVEditLink *d) { d->close(); });
+        click("link_einfuegen");
+        QCOMPARE(body(), before);
+        QCOMPARE(m_edit->TextHTML(), block);
+    }
+
+    void linkTargetCannotBreakTheMarkup()
+    {
+        QVERIFY(load("<P>Hallo Welt</P>"));
+        QVERIFY(selectText("Welt"));
+        whenLinkDialog([&](ZOVEditLink *d) {
+            d->findChild<QLineEdit *>("TextLink0")->setText("x\" onmouseover=\"y");
+            d->findChild<QPushButton *>("CmdOK")->click();
+        });
+        click("link_einfuegen");
+        QCOMPARE(js("document.body.querySelectorAll('[onmouseover]').length").toInt(), 0);
+        QCOMPARE(js("document.querySelector('a').getAttribute('href')").toString(), QStringLiteral("x\" onmouseover=\"y"));
+        QCOMPARE(js("document.querySelector('a').textContent").toString(), QStringLiteral("Welt"));
     }
 };
 
