@@ -10,6 +10,7 @@
 #include "structure/ui/Form_Struktureditor.h"
 #include "structure/ui/PageTree.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -658,7 +659,7 @@ private slots:
         auto *tabs = f.findChild<QTabBar *>("TabStrip");
         tabs->setCurrentIndex(1);
         QCOMPARE(f.pages().BasisArray[0].Name, QStringLiteral("Geändert"));
-        QVERIFY(f.findChild<QWidget *>("Seiteninhalt")->isVisibleTo(&f));
+        QVERIFY(f.findChild<QWidget *>("Frame_Seiteninhalt")->isVisibleTo(&f));
         const QList<BasisRecord> records = f.pages().BasisArray;
         tabs->setCurrentIndex(0);
         QCOMPARE(f.pages().BasisArray, records);
@@ -691,5 +692,17 @@ private slots:
     }
 };
 
-QTEST_MAIN(EditorTest)
+// The content tab holds a web engine view: its renderer needs a private runtime folder.
+int main(int argc, char **argv)
+{
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    EditorTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_struktureditor.moc"

@@ -108,9 +108,7 @@ void Form_Struktureditor::buildUi()
     h->addWidget(m_tree, 1);
     h->addWidget(buildPanel());
     m_pages->addWidget(structure);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("Seiteninhalt"));
-    m_pages->addWidget(content);
+    m_pages->addWidget(buildContentTab());
     outer->addWidget(m_pages, 1);
 
     auto *option = new QWidget(this);
@@ -299,6 +297,13 @@ QWidget *Form_Struktureditor::buildPanel()
 
 bool Form_Struktureditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        if (watched == PictureWindow)
+            layoutBlockList();
+        else if (watched == PictureBack)
+            layoutPicture();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -379,6 +384,7 @@ void Form_Struktureditor::Form_Load()
     } else {
         SetButtons();
     }
+    Init_Seiteninhalt();
 }
 
 QTreeWidgetItem *Form_Struktureditor::makeNode(int index)
@@ -849,15 +855,6 @@ void Form_Struktureditor::tabSwitch(int tab)
         }
         m_pages->setCurrentIndex(1);
     }
-}
-
-void Form_Struktureditor::GetContent(int)
-{
-    // The content tab keeps no edits of its own yet.
-}
-
-void Form_Struktureditor::SetContent(int)
-{
 }
 
 QList<OutlineEntry> Form_Struktureditor::outline() const

@@ -2,8 +2,16 @@
 
 #include "structure/PageFiles.h"
 
+#include <QHash>
+#include <QImage>
 #include <QWidget>
 
+class QAction;
+class QActionGroup;
+class QFrame;
+class QScrollBar;
+class QToolBar;
+class QVBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -17,8 +25,12 @@ class QTreeWidgetItem;
 
 namespace vcm {
 
+class BlockThumbnails;
 class Dateiauswahlpaar;
 class PageTree;
+class ZOVEdit;
+class ZOVFrame;
+struct ZOVEditPage;
 class ProjectFolder;
 
 // "Seitenmanager": the site's page tree with the page commands and the property panel of
@@ -45,6 +57,25 @@ public:
     bool intermediateCut() const { return IntermediateCut; }
     bool clipboardEmpty() const;
     Dateiauswahlpaar *previewPair() const { return m_pagePair; }
+
+    // The content tab.
+    ZOVEdit *editor() const { return m_edit; }
+    Dateiauswahlpaar *blockPair() const { return m_blockPair; }
+    BlockThumbnails *thumbnails() const { return PictureScroll; }
+    int aktuellerBlock() const { return AktuellerBlock; }
+    const QString &aktuelleBildposition() const { return AktuelleBildposition; }
+    const QImage &blockBild() const { return BlockBild; }
+    // Where the block picture is shown in its pane.
+    QRect imagedtGeometry() const;
+    // The site's pages as the link dialog offers them: tree order, key and node text.
+    QList<ZOVEditPage> sitePages() const;
+
+    // Fills the content tab for the page (its current block), and stores the tab's
+    // controls into that block. Public so the page panel, the buttons and tests use one way.
+    void SetContent(int index);
+    void GetContent(int index);
+    // Empties the block picture and its preview.
+    void Init_Seiteninhalt();
 
     // Stores the shown tab into the current page and writes both page files; false (after
     // telling the user) when they could not be written.
@@ -100,9 +131,22 @@ private:
     void navigationTextChanged();
     void tabSwitch(int tab);
 
-    // The content tab's side of the tab switch; filled in by the content block editor.
-    void GetContent(int index);
-    void SetContent(int index);
+    // Content tab.
+    QWidget *buildContentTab();
+    void ensureEditor();
+    void SetDatei(int index);
+    void BaueBlockliste(int page, bool redrawCurrent);
+    void ZeichneAktuellenBlock();
+    QImage loadBlockPicture(const QString &value) const;
+    void ToolbarBlock_ButtonClick(const QString &key);
+    void Toolbar_Bild_ButtonClick(const QString &key);
+    void PictureBlock_Click(int index);
+    void blockFileChosen(const QString &value);
+    void setContentEnabled(bool on);
+    void layoutBlockList();
+    void layoutPicture();
+    void setBlockBild(const QImage &picture);
+    QList<BlockRecord> *currentBlocks(int page);
 
     void closeWindow();
 
@@ -157,6 +201,41 @@ private:
     QPushButton *Cbt_UntergeordnetEinfuegen = nullptr;
     QPushButton *Cbt_NachOben = nullptr;
     QPushButton *Cbt_NachUnten = nullptr;
+
+    ZOVFrame *ZOVFrameBlock = nullptr;
+    ZOVFrame *ZOVFrameInhalt = nullptr;
+    ZOVFrame *ZOVFrameBild = nullptr;
+    QToolBar *ToolbarBlock = nullptr;
+    QHash<QString, QAction *> m_blockActions;
+    QGroupBox *FrameListe = nullptr;
+    QWidget *PictureWindow = nullptr;
+    BlockThumbnails *PictureScroll = nullptr;
+    QScrollBar *VScrollBlock = nullptr;
+    QGroupBox *FrameInhalt = nullptr;
+    QVBoxLayout *m_editHost = nullptr;
+    ZOVEdit *m_edit = nullptr;
+    QGroupBox *Frame_Bild = nullptr;
+    QGroupBox *Frame_Link = nullptr;
+    QLabel *Label_Position = nullptr;
+    QToolBar *Toolbar_Bild = nullptr;
+    QActionGroup *m_positions = nullptr;
+    QLabel *Label_Path = nullptr;
+    QLabel *Label_Datei = nullptr;
+    QLabel *Label_Vorschau = nullptr;
+    Dateiauswahlpaar *m_blockPair = nullptr;
+    QFrame *PictureBack = nullptr;
+    QLabel *Imagedt = nullptr;
+    QLabel *Label_Text = nullptr;
+    QLabel *Label_Link = nullptr;
+    QLabel *Label_Option = nullptr;
+    QLineEdit *Text_Title = nullptr;
+    QLineEdit *Text_Syntax = nullptr;
+    QCheckBox *Check_Link = nullptr;
+    QCheckBox *Check_Intern = nullptr;
+    QCheckBox *Check_Fenster = nullptr;
+    QString AktuelleBildposition = QStringLiteral("1");
+    QImage BlockBild;
+    int BlockObergrenze = 0;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
