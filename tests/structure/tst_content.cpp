@@ -29,7 +29,12 @@
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <csignal>
 #include <memory>
+#include <sys/types.h>
 
 using namespace vcm;
 
@@ -325,6 +330,28 @@ private slots:
         QVERIFY(ready(*f));
         QCOMPARE(f->editor()->TextHTML(), QStringLiteral("<p>neu</p>"));
         QCOMPARE(htmls(*f), QStringList({"<p>neu</p>", "<p>zwei</p>", "<p>drei</p>"}));
+    }
+
+    // After the surface's renderer died, an edited block keeps its last body and the other
+    // blocks keep theirs.
+    void rendererFailureEmptiesNoBlock()
+    {
+        standardSite();
+        auto f = open();
+        QVERIFY(contentTab(*f));
+        setBody(*f, "<p>vor dem Absturz</p>");
+        QCOMPARE(f->editor()->TextHTML(), QStringLiteral("<p>vor dem Absturz</p>"));
+        QWebEnginePage *page = f->editor()->surface()->page();
+        const qint64 pid = page->renderProcessPid();
+        QVERIFY(pid > 0);
+        QSignalSpy dead(page, &QWebEnginePage::renderProcessTerminated);
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+        QVERIFY(dead.wait(10000));
+        clickBlock(*f, 1);
+        clickBlock(*f, 0);
+        QCOMPARE(htmls(*f), QStringList({"<p>vor dem Absturz</p>", "<p>zwei</p>", "<p>drei</p>"}));
+        QVERIFY(ready(*f));
+        QCOMPARE(f->editor()->TextHTML(), QStringLiteral("<p>vor dem Absturz</p>"));
     }
 
     void addDeleteMove()
