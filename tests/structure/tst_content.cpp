@@ -332,28 +332,6 @@ private slots:
         QCOMPARE(htmls(*f), QStringList({"<p>neu</p>", "<p>zwei</p>", "<p>drei</p>"}));
     }
 
-    // After the surface's renderer died, an edited block keeps its last body and the other
-    // blocks keep theirs.
-    void rendererFailureEmptiesNoBlock()
-    {
-        standardSite();
-        auto f = open();
-        QVERIFY(contentTab(*f));
-        setBody(*f, "<p>vor dem Absturz</p>");
-        QCOMPARE(f->editor()->TextHTML(), QStringLiteral("<p>vor dem Absturz</p>"));
-        QWebEnginePage *page = f->editor()->surface()->page();
-        const qint64 pid = page->renderProcessPid();
-        QVERIFY(pid > 0);
-        QSignalSpy dead(page, &QWebEnginePage::renderProcessTerminated);
-        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
-        QVERIFY(dead.wait(10000));
-        clickBlock(*f, 1);
-        clickBlock(*f, 0);
-        QCOMPARE(htmls(*f), QStringList({"<p>vor dem Absturz</p>", "<p>zwei</p>", "<p>drei</p>"}));
-        QVERIFY(ready(*f));
-        QCOMPARE(f->editor()->TextHTML(), QStringLiteral("<p>vor dem Absturz</p>"));
-    }
-
     void addDeleteMove()
     {
         standardSite();
@@ -590,6 +568,29 @@ private slots:
         QCOMPARE(f->findChild<QLineEdit *>("Text_Title")->text(), QStringLiteral("Zum Team"));
         QVERIFY(f->findChild<QCheckBox *>("Check_Intern")->isChecked());
         QCOMPARE(f->blockPair()->value(), QStringLiteral("bilder\\team.jpg"));
+    }
+
+    // After the surface's renderer died, an edited block keeps its last body and the other
+    // blocks keep theirs. Last of all: a view made soon after a killed renderer may wait
+    // long for its first document.
+    void rendererFailureEmptiesNoBlock()
+    {
+        standardSite();
+        auto f = open();
+        QVERIFY(contentTab(*f));
+        setBody(*f, "<p>vor dem Absturz</p>");
+        QCOMPARE(f->editor()->TextHTML(), QStringLiteral("<p>vor dem Absturz</p>"));
+        QWebEnginePage *page = f->editor()->surface()->page();
+        const qint64 pid = page->renderProcessPid();
+        QVERIFY(pid > 0);
+        QSignalSpy dead(page, &QWebEnginePage::renderProcessTerminated);
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+        QVERIFY(dead.wait(10000));
+        clickBlock(*f, 1);
+        clickBlock(*f, 0);
+        QCOMPARE(htmls(*f), QStringList({"<p>vor dem Absturz</p>", "<p>zwei</p>", "<p>drei</p>"}));
+        QVERIFY(ready(*f));
+        QCOMPARE(f->editor()->TextHTML(), QStringLiteral("<p>vor dem Absturz</p>"));
     }
 };
 
