@@ -76,6 +76,8 @@ public:
     void GetContent(int index);
     // Empties the block picture and its preview.
     void Init_Seiteninhalt();
+    // Fills the block picture lists from the current block and loads its picture.
+    void SetDatei(int index);
 
     // Stores the shown tab into the current page and writes both page files; false (after
     // telling the user) when they could not be written.
@@ -134,7 +136,6 @@ private:
     // Content tab.
     QWidget *buildContentTab();
     void ensureEditor();
-    void SetDatei(int index);
     void BaueBlockliste(int page, bool redrawCurrent);
     void ZeichneAktuellenBlock();
     QImage loadBlockPicture(const QString &value) const;

@@ -206,7 +206,8 @@ QWidget *Form_Struktureditor::buildContentTab()
 
     Frame_Link = new QGroupBox(QStringLiteral("Link"));
     Frame_Link->setObjectName(QStringLiteral("Frame_Link"));
-    Frame_Link->setFixedHeight(1350 / 15);
+    // Pinned at the bottom of the column at the height its three rows need.
+    Frame_Link->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *linkGrid = new QGridLayout(Frame_Link);
     linkGrid->setVerticalSpacing(2);
     Text_Title = new QLineEdit;
