@@ -1,0 +1,757 @@
+// The HTML block editor on the real web engine: one control (one surface) for the whole
+// program, a second one only where a control must be created afresh.
+#include "common/Cp1252.h"
+#include "common/ui/MessageService.h"
+#include "shell/ShellServices.h"
+#include "structure/zovedit/ClassDHTML.h"
+#include "structure/zovedit/ZOVEdit.h"
+#include "structure/zovedit/ZOVEditLink.h"
+#include "structure/zovedit/ZOVEditSetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <csignal>
+#include <functional>
+
+using namespace vcm;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Answers the link dialog as soon as it is up (InsertLink reads the document first).
+void whenLinkDialog(std::function<void(ZOVEditLink *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *dlg = qobject_cast<ZOVEditLink *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(dlg);
+    });
+    timer->start();
+}
+
+} // namespace
+
+class ZOVEditTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ZOVEdit *m_edit = nullptr;
+    QList<MessageService::Message> m_messages;
+
+    QAction *action(const char *key) { return m_edit->findChild<QAction *>(QString::fromLatin1(key)); }
+    QComboBox *cssClass() { return m_edit->findChild<QComboBox *>("CssClass"); }
+
+    QVariant js(const QString &script)
+    {
+        auto r = m_edit->evaluate(script);
+        if (!r)
+            qWarning("script timed out: %s", qPrintable(script));
+        return r.value_or(QVariant());
+    }
+    QString body() { return js("zov.read().html").toString(); }
+
+    bool load(const QString &html)
+    {
+        QSignalSpy ready(m_edit, &ZOVEdit::documentReady);
+        m_edit->setTextHTML(html);
+        return ready.wait(5000) && m_edit->isReady();
+    }
+    // Waits until the control has taken over a state report at least as new as `seq`.
+    bool stateAt(int seq)
+    {
+        QSignalSpy spy(m_edit, &ZOVEdit::displayChanged);
+        for (int i = 0; i < 50; ++i) {
+            if (m_edit->surfaceState().value("seq").toInt() >= seq)
+                return true;
+            spy.wait(100);
+        }
+        return false;
+    }
+    bool selectText(const QString &needle, int occurrence = 0)
+    {
+        const int seq = js(QString("zov.selectText(%1, %2)").arg(ZOVEdit::jsString(needle)).arg(occurrence)).toInt();
+        return seq > 0 && stateAt(seq);
+    }
+    bool caretIn(const QString &needle, int offset = 1)
+    {
+        const int seq = js(QString("zov.selectText(%1, 0, %2)").arg(ZOVEdit::jsString(needle)).arg(offset)).toInt();
+        return seq > 0 && stateAt(seq);
+    }
+    bool selectNode(const QString &selector, bool contentsOnly)
+    {
+        const int seq = js(QString("zov.selectNode(%1, %2)")
+                               .arg(ZOVEdit::jsString(selector), contentsOnly ? "true" : "false"))
+                            .toInt();
+        return seq > 0 && stateAt(seq);
+    }
+    bool freshState()
+    {
+        return stateAt(js("zov.pushState()").toInt());
+    }
+    void click(const char *key)
+    {
+        QAction *a = action(key);
+        QVERIFY2(a && a->isEnabled(), key);
+        a->trigger();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        writeFile(m_dir.filePath("font.kiv"),
+                  Cp1252::encode("Art\tBez\tFont\tGr\tFarbe\tKlasse\r\n"
+                                 "font\tStandard\tArial\t10\t000000\tstd\r\n"
+                                 "font\tTitel\tArial\t14\t1F3A5C\ttit\r\n"
+                                 "font\tStandard zwei\tArial\t11\t000000\tstd\r\n"
+                                 "font_download\tDownload\tArial\t9\t000000\tdl\r\n"
+                                 "\r\n"));
+        writeFile(m_dir.filePath("styles.css"), "p { margin: 0; }\r\n");
+        QDir(m_dir.path()).mkdir("basis");
+        MessageService::setHandler([this](const MessageService::Message &m) {
+            m_messages.append(m);
+            return MessageService::Answer::Ok;
+        });
+        m_edit = new ZOVEdit(ProjectFolder(m_dir.path()));
+        m_edit->resize(700, 400);
+        m_edit->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_edit));
+        m_edit->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_edit));
+        QTRY_VERIFY_WITH_TIMEOUT(m_edit->isReady(), 10000);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_edit;
+        m_edit = nullptr;
+        MessageService::setHandler({});
+    }
+
+    void startsWithTheStyleTable()
+    {
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_edit->fontsLoaded());
+        QVERIFY(m_edit->isEnabled());
+        QComboBox *c = cssClass();
+        QCOMPARE(c->count(), 5);
+        QCOMPARE(c->itemText(0), QString());
+        QCOMPARE(c->itemText(2), QStringLiteral("Titel"));
+        QCOMPARE(c->itemData(4).toInt(), 4);
+        // The first document is a plain paragraph; nothing was edited, so it reads back as set.
+        QCOMPARE(body(), QStringLiteral("<p>&nbsp;</p>"));
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<P>&nbsp;</P>"));
+        // The document carries the style rules (font rows only) and the style sheet.
+        const QString head = js("document.head.innerHTML").toString();
+        QVERIFY(head.contains(".std { font-family: Arial; font-size: 12px;"));
+        QVERIFY(head.contains(".tit {"));
+        QVERIFY(!head.contains(".dl {"));
+        QVERIFY(head.contains("p { margin: 0; }"));
+        // Scripts of the page itself never run.
+        QCOMPARE(js("typeof zov").toString(), QStringLiteral("object"));
+    }
+
+    void missingStyleTableDisablesButDocumentsLoad()
+    {
+        QTemporaryDir empty;
+        m_messages.clear();
+        ZOVEdit other{ProjectFolder(empty.path())};
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, QStringLiteral("Die Datei font.kiv konnte nicht geladen werden!"));
+        QCOMPARE(m_messages[0].title, QStringLiteral("ZOVEdit"));
+        QCOMPARE(m_messages[0].icon, MessageService::Icon::Critical);
+        QVERIFY(!other.isEnabled());
+        auto *c = other.findChild<QComboBox *>("CssClass");
+        QCOMPARE(c->count(), 3);
+        QCOMPARE(c->itemText(0), QStringLiteral("groß"));
+        QSignalSpy ready(&other, &ZOVEdit::documentReady);
+        other.setTextHTML("");
+        QVERIFY(ready.wait(10000));
+        QCOMPARE(other.evaluate("zov.read().html")->toString(), QStringLiteral("<p>&nbsp;</p>"));
+        QCOMPARE(m_messages.size(), 1);
+        m_messages.clear();
+    }
+
+    void emptyBlockGetsTheDefaultStyle()
+    {
+        QVERIFY(load(""));
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">&nbsp;</p>"));
+        // Only viewed: the block stays empty.
+        QCOMPARE(m_edit->TextHTML(), QString());
+        QVERIFY(!m_edit->isModified());
+    }
+
+    void viewedBlockKeepsItsBytes()
+    {
+        const QString stored = "<P class=std>Hallo  <B>Welt</B></P><TABLE><TR><TD>x</TD></TR></TABLE>";
+        QVERIFY(load(stored));
+        QVERIFY(caretIn("Hallo"));
+        QCOMPARE(m_edit->TextHTML(), stored);
+        // Opening and closing the source view without a change keeps the bytes too.
+        click("code");
+        QVERIFY(m_edit->codeView());
+        QCOMPARE(m_edit->findChild<QPlainTextEdit *>("Code")->toPlainText(), stored);
+        click("code");
+        QVERIFY(!m_edit->codeView());
+        QCOMPARE(m_edit->TextHTML(), stored);
+    }
+
+    void readBackNeverLosesTheBlock()
+    {
+        // While the document loads, the block is what was set.
+        m_edit->setTextHTML("<P>eins</P>");
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<P>eins</P>"));
+        QSignalSpy ready(m_edit, &ZOVEdit::documentReady);
+        QVERIFY(ready.wait(5000));
+        // An edit is read from the surface at once, without waiting for its report.
+        js("zov.selectText('eins', 0, 4); document.execCommand('insertText', false, ' zwei'); 1");
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p>eins zwei</p>"));
+        // A quick switch: the next block is never empty and never the old one.
+        m_edit->setTextHTML("<P>drei</P>");
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<P>drei</P>"));
+        QVERIFY(ready.wait(5000));
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<P>drei</P>"));
+    }
+
+    void surfaceFailureKeepsTheEditedBody()
+    {
+        QVERIFY(load("<P>vorher</P>"));
+        js("zov.selectText('vorher', 0, 6); document.execCommand('insertText', false, '!'); 1");
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p>vorher!</p>"));
+        const qint64 pid = m_edit->surface()->page()->renderProcessPid();
+        QVERIFY(pid > 0);
+        QSignalSpy gone(m_edit->surface()->page(), &QWebEnginePage::renderProcessTerminated);
+        QSignalSpy ready(m_edit, &ZOVEdit::documentReady);
+        ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(gone.wait(5000));
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p>vorher!</p>"));
+        QVERIFY(ready.wait(10000));
+        QCOMPARE(body(), QStringLiteral("<p>vorher!</p>"));
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p>vorher!</p>"));
+    }
+
+    void formattingCommands_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fett") << "fett" << "<p class=\"std\">Hallo <b>Welt</b></p>";
+        QTest::newRow("kursiv") << "kursiv" << "<p class=\"std\">Hallo <i>Welt</i></p>";
+        QTest::newRow("unterstrichen") << "unterstrichen" << "<p class=\"std\">Hallo <u>Welt</u></p>";
+        // Lists never stay nested inside a paragraph.
+        QTest::newRow("liste_punkte") << "liste_punkte" << "<ul><li>Hallo Welt</li></ul>";
+        QTest::newRow("liste_nummern") << "liste_nummern" << "<ol><li>Hallo Welt</li></ol>";
+    }
+    void formattingCommands()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        QVERIFY(load("<P class=std>Hallo Welt</P>"));
+        QVERIFY(selectText("Welt"));
+        click(button.toLatin1());
+        QCOMPARE(body(), expected);
+        // undo takes the command back
+        QVERIFY(freshState());
+        click("undo");
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Hallo Welt</p>"));
+        QVERIFY(m_edit->isModified());
+    }
+
+    void buttonStatesFollowTheCaret()
+    {
+        QVERIFY(load("<P class=std>plain <B>fett</B></P><OL><LI>eins</LI></OL>"));
+        QVERIFY(caretIn("fett"));
+        QVERIFY(action("fett")->isChecked());
+        QCOMPARE(m_edit->QueryStatus(DECMD_BOLD), int(DECMDF_LATCHED));
+        QVERIFY(!action("liste_nummern")->isChecked());
+        QVERIFY(!action("zeile_einfuegen")->isEnabled());
+        QVERIFY(!action("link_loeschen")->isEnabled());
+        QVERIFY(!action("link_einfuegen")->isEnabled()); // a caret outside a link
+        QVERIFY(!action("kopieren")->isEnabled());       // nothing selected
+        QVERIFY(action("tabelle")->isEnabled());
+        QVERIFY(action("code")->isEnabled() && action("tags")->isEnabled());
+        QVERIFY(caretIn("plain"));
+        QVERIFY(!action("fett")->isChecked());
+        QCOMPARE(m_edit->QueryStatus(DECMD_BOLD), int(DECMDF_ENABLED));
+        QVERIFY(caretIn("eins"));
+        QVERIFY(action("liste_nummern")->isChecked());
+        QVERIFY(!action("liste_punkte")->isChecked());
+        QVERIFY(selectText("plain"));
+        QVERIFY(action("kopieren")->isEnabled() && action("ausschneiden")->isEnabled());
+        QVERIFY(action("link_einfuegen")->isEnabled());
+    }
+
+    void currentClassAndClassList_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("caretText");
+        QTest::addColumn<QString>("klasse");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("paragraph class") << "<P class=tit>Titel</P>" << "Titel" << "tit" << 2;
+        QTest::newRow("inside bold, class from paragraph") << "<P class=tit>a <B>fett</B></P>" << "fett" << "tit" << 2;
+        QTest::newRow("span wins") << "<P class=tit>a <SPAN class=std>innen</SPAN></P>" << "innen" << "std" << 1;
+        QTest::newRow("no class") << "<P>ohne</P>" << "ohne" << "" << 0;
+        QTest::newRow("unknown class") << "<P class=fremd>x</P>" << "x" << "fremd" << 0;
+        // Two rows with one class: the first entry is chosen.
+        QTest::newRow("duplicate class") << "<P class=std>y</P>" << "y" << "std" << 1;
+    }
+    void currentClassAndClassList()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, caretText);
+        QFETCH(QString, klasse);
+        QFETCH(int, entry);
+        QVERIFY(load(html));
+        QVERIFY(caretIn(caretText));
+        QCOMPARE(m_edit->GetCurrentClass(), klasse);
+        QCOMPARE(cssClass()->currentIndex(), entry);
+    }
+
+    void classListEnabledOnlyForInlineSelections()
+    {
+        QVERIFY(load("<P class=std>erste <B>fett</B> Zeile</P><P class=std>zweite</P>"));
+        QVERIFY(selectNode("p", true)); // one whole paragraph's content, bold included
+        QVERIFY(cssClass()->isEnabled());
+        const int seq = js("(function(){var ps=document.body.querySelectorAll('p');var r=document.createRange();"
+                           "r.setStart(ps[0].firstChild,2);r.setEnd(ps[1].firstChild,3);var s=getSelection();"
+                           "s.removeAllRanges();s.addRange(r);return zov.pushState();})()").toInt();
+        QVERIFY(stateAt(seq));
+        QVERIFY(!cssClass()->isEnabled());
+        QVERIFY(!action("link_einfuegen")->isEnabled());
+        QVERIFY(caretIn("zweite"));
+        QVERIFY(cssClass()->isEnabled());
+    }
+
+    void classListClick_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("selection"); // "caret:TEXT", "text:TEXT", "contents:SELECTOR"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("caret gives the paragraph the class")
+            << "<P class=std>Hallo Welt</P>" << "caret:Hallo" << "<p class=\"tit\">Hallo Welt</p>";
+        QTest::newRow("part of a paragraph is wrapped")
+            << "<P class=std>Hallo Welt</P>" << "text:Welt" << "<p class=\"std\">Hallo <span class=\"tit\">Welt</span></p>";
+        QTest::newRow("whole bold word takes the class")
+            << "<P class=std>Hallo <B>Welt</B></P>" << "text:Welt" << "<p class=\"std\">Hallo <b class=\"tit\">Welt</b></p>";
+        QTest::newRow("whole paragraph content")
+            << "<P class=std>Hallo</P>" << "contents:p" << "<p class=\"tit\">Hallo</p>";
+    }
+    void classListClick()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, selection);
+        QFETCH(QString, expected);
+        QVERIFY(load(html));
+        const QString what = selection.section(':', 1);
+        if (selection.startsWith("caret"))
+            QVERIFY(caretIn(what));
+        else if (selection.startsWith("text"))
+            QVERIFY(selectText(what));
+        else
+            QVERIFY(selectNode(what, true));
+        QComboBox *c = cssClass();
+        QVERIFY(c->isEnabled());
+        c->setCurrentIndex(2); // "Titel"
+        emit c->activated(2);
+        QCOMPARE(body(), expected);
+    }
+
+    void classNamesAreQuotedInMarkup()
+    {
+        QVERIFY(load("<P>ab cd</P>"));
+        QVERIFY(selectText("cd"));
+        js("zov.applyClass('x\" onclick=\"y')");
+        const QString html = body();
+        QCOMPARE(js("document.body.querySelectorAll('[onclick]').length").toInt(), 0);
+        QVERIFY2(html.contains("class=\"x&quot; onclick=&quot;y\""), qPrintable(html));
+    }
+
+    void sourceView()
+    {
+        QVERIFY(load("<P class=std>Quelle</P>"));
+        QVERIFY(caretIn("Quelle"));
+        click("code");
+        QVERIFY(m_edit->codeView());
+        auto *code = m_edit->findChild<QPlainTextEdit *>("Code");
+        QVERIFY(code->isVisible());
+        QVERIFY(!cssClass()->isEnabled());
+        for (QAction *a : m_edit->findChildren<QAction *>())
+            if (!a->objectName().isEmpty())
+                QCOMPARE(a->isEnabled(), a->objectName() == "code");
+        QCOMPARE(code->font().family(), QStringLiteral("Courier New"));
+        // What the user types in the source view is what the block holds, as parsed.
+        code->setPlainText("<P class=tit>Neu\nZeile</P>");
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p class=\"tit\">Neu\nZeile</p>"));
+        QVERIFY(m_edit->codeView());
+        click("code");
+        QVERIFY(!m_edit->codeView());
+        QTRY_VERIFY(action("fett")->isEnabled() || action("tabelle")->isEnabled());
+        QCOMPARE(body(), QStringLiteral("<p class=\"tit\">Neu\nZeile</p>"));
+        // Loading a block ends the source view.
+        click("code");
+        QVERIFY(m_edit->codeView());
+        QVERIFY(load("<P>anderer</P>"));
+        QVERIFY(!m_edit->codeView());
+        QVERIFY(!action("code")->isChecked());
+        QVERIFY(m_edit->surface()->isVisible());
+    }
+
+    void tableTemplateAndRowsAndColumns()
+    {
+        QVERIFY(load("<P class=std>vor</P>"));
+        QVERIFY(caretIn("vor", 3));
+        click("tabelle");
+        QCOMPARE(js("document.body.querySelectorAll('table').length").toInt(), 1);
+        QCOMPARE(js("document.body.querySelectorAll('p table').length").toInt(), 0);
+        QCOMPARE(js("document.querySelector('table').rows.length").toInt(), 3);
+        QCOMPARE(js("Array.from(document.querySelectorAll('td')).map(function(c){return c.className;}).join(' ')").toString(),
+                 QStringLiteral("usr_table-head-first usr_table-head-normal usr_table-head-normal "
+                                "usr_table-data-first usr_table-data-normal usr_table-data-normal "
+                                "usr_table-data-first usr_table-data-normal usr_table-data-normal"));
+        QCOMPARE(js("document.querySelector('table').className").toString(), QStringLiteral("usr_table"));
+        // The empty cells can be clicked: editor-only height that never reaches the block.
+        QVERIFY(js("document.querySelector('td').getBoundingClientRect().height").toDouble() > 5);
+        QVERIFY(!body().contains("style"));
+        // Caret into the middle data cell.
+        QVERIFY(stateAt(js("(function(){var c=document.querySelector('table').rows[1].cells[1];"
+                           "var r=document.createRange();r.setStart(c,0);r.collapse(true);var s=getSelection();"
+                           "s.removeAllRanges();s.addRange(r);return zov.pushState();})()").toInt()));
+        QVERIFY(action("zeile_einfuegen")->isEnabled());
+        click("zeile_einfuegen");
+        QCOMPARE(js("document.querySelector('table').rows.length").toInt(), 4);
+        QCOMPARE(js("document.querySelector('table').rows[1].cells[0].className").toString(),
+                 QStringLiteral("usr_table-data-first"));
+        QVERIFY(freshState());
+        click("spalte_einfuegen");
+        QCOMPARE(js("Array.from(document.querySelector('table').rows).map(function(r){return r.cells.length;}).join()").toString(),
+                 QStringLiteral("4,4,4,4"));
+        QVERIFY(freshState());
+        click("spalte_loeschen");
+        QVERIFY(freshState());
+        click("spalte_loeschen");
+        QCOMPARE(js("Array.from(document.querySelector('table').rows).map(function(r){return r.cells.length;}).join()").toString(),
+                 QStringLiteral("2,2,2,2"));
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(freshState());
+            click("zeile_loeschen");
+        }
+        // The last row deleted takes the table with it.
+        QCOMPARE(js("document.body.querySelectorAll('table').length").toInt(), 0);
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">vor</p>"));
+    }
+
+    void tagGlyphsStayOutOfTheBlock()
+    {
+        QVERIFY(load("<P class=std>Tags</P>"));
+        click("tags");
+        QTRY_VERIFY(js("document.documentElement.classList.contains('zov-tags')").toBool());
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">Tags</p>"));
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<P class=std>Tags</P>"));
+        // They stay on for the next block.
+        QVERIFY(load("<P>weiter</P>"));
+        QVERIFY(js("document.documentElement.classList.contains('zov-tags')").toBool());
+        click("tags");
+        QTRY_VERIFY(!js("document.documentElement.classList.contains('zov-tags')").toBool());
+    }
+
+    void unlinkWithCaretInsideLink()
+    {
+        QVERIFY(load("<P>Hallo <A href=\"x.html\">Welt</A> da</P>"));
+        QVERIFY(caretIn("Welt", 2));
+        QVERIFY(action("link_loeschen")->isEnabled());
+        click("link_loeschen");
+        QCOMPARE(body(), QStringLiteral("<p>Hallo Welt da</p>"));
+    }
+
+    void objectSelectionChangesNothing()
+    {
+        QVERIFY(load("<P>a<IMG src=\"bild.gif\">b</P>"));
+        QVERIFY(caretIn("a", 1));
+        const bool boldEnabled = action("fett")->isEnabled();
+        QVERIFY(selectNode("img", false));
+        QCOMPARE(m_edit->surfaceState().value("type").toString(), QStringLiteral("Control"));
+        QCOMPARE(action("fett")->isEnabled(), boldEnabled);
+        js("zov.applyClass('tit'); zov.exec('inserttable')");
+        QCOMPARE(body(), QStringLiteral("<p>a<img src=\"bild.gif\">b</p>"));
+    }
+
+    void listsNeverStayInsideAParagraph()
+    {
+        // However a list got into a paragraph, the next command takes it out, keeping the
+        // text around it in paragraphs of the same class.
+        QVERIFY(load("<P class=std>x</P>"));
+        js("(function(){var p=document.querySelector('p');p.innerHTML='vor';var ol=document.createElement('ol');"
+           "ol.innerHTML='<li>eins</li>';p.appendChild(ol);p.appendChild(document.createTextNode('nach'));})()");
+        QVERIFY(caretIn("eins"));
+        click("fett");
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">vor</p><ol><li>eins</li></ol><p class=\"std\">nach</p>"));
+    }
+
+    void shortcutCodes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("code");
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << 2;
+        QTest::newRow("Ctrl+Shift+V") << int(Qt::Key_V) << int(Qt::ControlModifier | Qt::ShiftModifier) << 2;
+        QTest::newRow("Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << 2;
+        QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier) << 1;
+        QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 0;
+        QTest::newRow("plain v") << int(Qt::Key_V) << int(Qt::NoModifier) << -1;
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << int(Qt::AltModifier) << -1;
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << int(Qt::ControlModifier) << -1;
+    }
+    void shortcutCodes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(int, code);
+        QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(mods));
+        QCOMPARE(ClassDHTML::shortcutCode(&e), code);
+    }
+
+    void keyFilterFeedsTheFocusedEditor()
+    {
+        registerZovEdit();
+        ShellServices::KeyboardHook();
+        QVERIFY(keyboardHookInstalled());
+        QVERIFY(load("<P class=std>Tasten</P>"));
+        m_edit->focusEditor();
+        QTRY_COMPARE(ActiveDHTML(), m_edit->subClass());
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target && m_edit->isAncestorOf(target));
+        QSignalSpy shortcut(m_edit->subClass(), &ClassDHTML::Shortcut);
+        QTest::keyClick(target, Qt::Key_V);
+        QCOMPARE(shortcut.count(), 0);
+        QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(shortcut.count(), 1);
+        QCOMPARE(shortcut.at(0).at(0).toInt(), 1);
+        QVERIFY(m_edit->markerPending());
+        // Focus elsewhere: the editor hears nothing.
+        QLineEdit other;
+        other.show();
+        other.setFocus();
+        QTRY_VERIFY(ActiveDHTML() == nullptr);
+        QTest::keyClick(&other, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(shortcut.count(), 1);
+        other.hide();
+        m_edit->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_edit));
+        ShellServices::KeyboardUnhook();
+        QVERIFY(!keyboardHookInstalled());
+    }
+
+    void copyCarriesTheMarkerAndPastesOwnHtml()
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        QVERIFY(load("<P class=std>Hallo <B>fett</B> Ende</P>"));
+        QVERIFY(selectNode("b", false));
+        QSignalSpy changed(cb, &QClipboard::dataChanged);
+        click("kopieren");
+        QVERIFY(changed.count() || changed.wait(5000));
+        QCOMPARE(cb->text(), QStringLiteral("fettZOVEdit"));
+        QVERIFY(cb->mimeData()->html().contains("<b>fett</b>"));
+        QVERIFY(caretIn("Ende", 4));
+        click("einfuegen");
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Hallo <b>fett</b> Ende<b>fett</b></p>"));
+        // The clipboard is left as it was.
+        QCOMPARE(cb->text(), QStringLiteral("fettZOVEdit"));
+    }
+
+    void foreignContentArrivesAsText()
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        auto *md = new QMimeData;
+        md->setHtml("<h1 style=\"color:red\">X</h1>");
+        md->setText("X");
+        cb->setMimeData(md);
+        QVERIFY(load("<P class=std>ab</P>"));
+        QVERIFY(caretIn("ab", 1));
+        click("einfuegen");
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">aXb</p>"));
+        QVERIFY(cb->mimeData()->hasHtml());
+        QVERIFY(cb->mimeData()->html().contains("<h1"));
+        // Shift+Insert takes the same road.
+        m_edit->focusEditor();
+        QTRY_VERIFY(QApplication::focusWidget() && m_edit->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(caretIn("aXb", 3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">aXbX</p>"));
+    }
+
+    void pasteIntoEmptyBlockTakesTheDefaultStyle_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::newRow("empty") << "";
+        QTest::newRow("empty paragraph") << "<P>&nbsp;</P>";
+        QTest::newRow("paragraph with break") << "<p><br></p>";
+    }
+    void pasteIntoEmptyBlockTakesTheDefaultStyle()
+    {
+        QFETCH(QString, block);
+        QGuiApplication::clipboard()->setText("Neu");
+        QVERIFY(load(block));
+        QVERIFY(freshState());
+        click("einfuegen");
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Neu</p>"));
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p class=\"std\">Neu</p>"));
+    }
+
+    void copyWithoutSelectionLeavesTheClipboard()
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        cb->setText("fremd");
+        QVERIFY(load("<P>Hallo Welt</P>"));
+        m_edit->focusEditor();
+        QTRY_VERIFY(QApplication::focusWidget() && m_edit->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(caretIn("Hallo", 2));
+        QSignalSpy changed(cb, &QClipboard::dataChanged);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        // A real copy afterwards is the first and only change.
+        QVERIFY(selectText("Welt"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(changed.wait(5000));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(cb->text(), QStringLiteral("WeltZOVEdit"));
+    }
+
+    void cutRemovesAndMarks()
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        QVERIFY(load("<P>Hallo Welt</P>"));
+        QVERIFY(selectText("Welt"));
+        QSignalSpy changed(cb, &QClipboard::dataChanged);
+        click("ausschneiden");
+        QVERIFY(changed.count() || changed.wait(5000));
+        QCOMPARE(cb->text(), QStringLiteral("WeltZOVEdit"));
+        QCOMPARE(body(), QStringLiteral("<p>Hallo </p>"));
+    }
+
+    void newLinkOverSelection()
+    {
+        m_edit->setPageProvider([] { return QList<ZOVEditPage>{{"3", "Home"}, {"7", "Kontakt"}}; });
+        QVERIFY(load("<P class=std>Hallo Welt</P>"));
+        QVERIFY(selectText("Welt"));
+        bool checked = false;
+        whenLinkDialog([&](ZOVEditLink *d) {
+            checked = d->LinkCaption() == "Welt" && d->LinkType() == 0 && d->Link() == "https://" &&
+                      !d->NewWindow() && d->windowTitle() == "Externer Link";
+            d->findChild<QRadioButton *>("OptionIntern")->click();
+            auto *pages = d->findChild<QComboBox *>("ComboSeite");
+            QVERIFY(pages);
+            QCOMPARE(pages->count(), 3);
+            pages->setCurrentIndex(2);
+            emit pages->activated(2);
+            QCOMPARE(d->findChild<QLineEdit *>("TextLink1")->text(), QStringLiteral("7"));
+            d->findChild<QCheckBox *>("CheckWindow")->setChecked(true);
+            d->findChild<QPushButton *>("CmdOK")->click();
+        });
+        click("link_einfuegen");
+        QVERIFY(checked);
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">Hallo <a href=\"index.php?page=7\" target=\"_blank\">Welt</a></p>"));
+        m_edit->setPageProvider({});
+    }
+
+    void editLinkKinds()
+    {
+        QVERIFY(load("<P class=std>Hallo <A href=\"index.php?page=7\" target=_blank>Welt</A></P>"));
+        QVERIFY(caretIn("Welt", 2));
+        QVERIFY(action("link_einfuegen")->isEnabled());
+        bool checked = false;
+        whenLinkDialog([&](ZOVEditLink *d) {
+            checked = d->LinkType() == 1 && d->Link() == "7" && d->NewWindow() && d->LinkCaption() == "Welt";
+            d->findChild<QRadioButton *>("OptionMail")->click();
+            QVERIFY(!d->findChild<QCheckBox *>("CheckWindow")->isEnabled());
+            QVERIFY(d->NewWindow()); // the tick stays, but a mail link never opens a window
+            d->findChild<QLineEdit *>("TextLink2")->setText("info@example.org");
+            d->findChild<QPushButton *>("CmdOK")->click();
+        });
+        click("link_einfuegen");
+        QVERIFY(checked);
+        QCOMPARE(body(), QStringLiteral("<p class=\"std\">Hallo <a href=\"mailto:info@example.org\">Welt</a></p>"));
+    }
+
+    void linkDialogCancelAndForeignCase()
+    {
+        const QString block = "<P>Hallo <A href=\"Mailto:a@b.de\">Welt</A></P>";
+        QVERIFY(load(block));
+        const QString before = body();
+        QVERIFY(caretIn("Welt", 2));
+        bool checked = false;
+        whenLinkDialog([&](ZOVEditLink *d) {
+            checked = d->LinkType() == 0 && d->Link() == "Mailto:a@b.de" && !d->NewWindow();
+            d->findChild<QLineEdit *>("TextLink0")->setText("geaendert");
+            d->findChild<QPushButton *>("CmdCancel")->click();
+        });
+        click("link_einfuegen");
+        QVERIFY(checked);
+        QCOMPARE(body(), before);
+        // The close box counts as "Abbrechen".
+        whenLinkDialog([&](ZOVEditLink *d) { d->close(); });
+        click("link_einfuegen");
+        QCOMPARE(body(), before);
+        QCOMPARE(m_edit->TextHTML(), block);
+    }
+
+    void linkTargetCannotBreakTheMarkup()
+    {
+        QVERIFY(load("<P>Hallo Welt</P>"));
+        QVERIFY(selectText("Welt"));
+        whenLinkDialog([&](ZOVEditLink *d) {
+            d->findChild<QLineEdit *>("TextLink0")->setText("x\" onmouseover=\"y");
+            d->findChild<QPushButton *>("CmdOK")->click();
+        });
+        click("link_einfuegen");
+        QCOMPARE(js("document.body.querySelectorAll('[onmouseover]').length").toInt(), 0);
+        QCOMPARE(js("document.querySelector('a').getAttribute('href')").toString(), QStringLiteral("x\" onmouseover=\"y"));
+        QCOMPARE(js("document.querySelector('a').textContent").toString(), QStringLiteral("Welt"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    ZOVEditTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_zovedit.moc"
