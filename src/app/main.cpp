@@ -5,10 +5,7 @@
 
 #include "structure/StructureWindows.h"
 #include "transfer/TransferWindows.h"
-#if __has_include("structure/zovedit/ZOVEditSetup.h")
 #include "structure/zovedit/ZOVEditSetup.h"
-#define VCM_HAS_ZOVEDIT 1
-#endif
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -35,9 +32,7 @@ int main(int argc, char *argv[])
 
     vcm::registerShellWindows();
     vcm::registerStructureWindows();
-#ifdef VCM_HAS_ZOVEDIT
     vcm::registerZovEdit();
-#endif
     vcm::registerTransferWindows();
 
     vcm::Main(vcm::ProjectFolder::fromApplication());
