@@ -3,18 +3,9 @@
 #include "shell/Modul_Declare.h"
 #include "shell/ShellWindows.h"
 
-#if __has_include("structure/StructureWindows.h")
 #include "structure/StructureWindows.h"
-#define VCM_HAS_STRUCTURE 1
-#endif
-#if __has_include("structure/zovedit/ZOVEditSetup.h")
-#include "structure/zovedit/ZOVEditSetup.h"
-#define VCM_HAS_ZOVEDIT 1
-#endif
-#if __has_include("transfer/TransferWindows.h")
 #include "transfer/TransferWindows.h"
-#define VCM_HAS_TRANSFER 1
-#endif
+#include "structure/zovedit/ZOVEditSetup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -40,15 +31,9 @@ int main(int argc, char *argv[])
         app.installTranslator(&qtTexts);
 
     vcm::registerShellWindows();
-#ifdef VCM_HAS_STRUCTURE
     vcm::registerStructureWindows();
-#endif
-#ifdef VCM_HAS_ZOVEDIT
     vcm::registerZovEdit();
-#endif
-#ifdef VCM_HAS_TRANSFER
     vcm::registerTransferWindows();
-#endif
 
     vcm::Main(vcm::ProjectFolder::fromApplication());
     return app.exec();

@@ -172,6 +172,9 @@ struct FtpConnection::Impl
 {
     std::shared_ptr<InternetSession::Shared> session;
     CURL *easy = nullptr;
+    // Transfers run through our own multi handle: it keeps the control connection between
+    // operations and lets us wait in short steps (see perform()).
+    CURLM *multi = nullptr;
     QByteArray host;
     int port = 21;
     QByteArray user;
@@ -188,6 +191,10 @@ struct FtpConnection::Impl
         if (closed && !busy && easy) {
             curl_easy_cleanup(easy);
             easy = nullptr;
+            if (multi) {
+                curl_multi_cleanup(multi); // closes the cached control connection
+                multi = nullptr;
+            }
         }
         if (!password.isEmpty() && closed && !easy)
             password.fill('\0');
@@ -231,7 +238,7 @@ struct FtpConnection::Impl
     CURLcode perform()
     {
         busy = true;
-        CURLcode rc = curl_easy_perform(easy);
+        CURLcode rc = run();
         busy = false;
         if (closed || session->closed) {
             closed = true;
@@ -239,6 +246,46 @@ struct FtpConnection::Impl
                 rc = CURLE_ABORTED_BY_CALLBACK;
         }
         cleanupIfIdle();
+        return rc;
+    }
+
+    // curl_easy_perform() waits for socket activity in steps of up to a second, and after
+    // setting up a passive data connection libcurl 7.88 sometimes has nothing to wake it:
+    // every such transfer then stalls one full second. Driving the transfer ourselves with
+    // short waits (1 ms right after activity, growing to 64 ms while idle) keeps a publish
+    // of many small files fast without spinning during long waits.
+    CURLcode run()
+    {
+        if (!multi)
+            multi = curl_multi_init();
+        if (!multi || curl_multi_add_handle(multi, easy) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        CURLcode rc = CURLE_OK;
+        bool done = false;
+        int running = 1;
+        int waitMs = 1; // grows while nothing happens, back to 1 ms after any activity
+        while (!done) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+            int left = 0;
+            while (CURLMsg *m = curl_multi_info_read(multi, &left)) {
+                if (m->msg == CURLMSG_DONE && m->easy_handle == easy) {
+                    rc = m->data.result;
+                    done = true;
+                }
+            }
+            if (done || !running)
+                break;
+            int fds = 0;
+            if (curl_multi_poll(multi, nullptr, 0, waitMs, &fds) != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+            waitMs = fds > 0 ? 1 : qMin(waitMs * 2, 64);
+        }
+        curl_multi_remove_handle(multi, easy);
         return rc;
     }
 

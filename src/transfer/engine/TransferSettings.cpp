@@ -66,31 +66,28 @@ std::optional<KivContent> readKiv(const QString &path)
 
 void applyConnection(const QStringList &lines, ConnectionSettings &s)
 {
-    for (const QString &line : lines) {
-        const auto kv = SettingsFile::splitLine(line);
-        if (!kv)
-            continue;
-        const QString &key = kv->first;
-        const QString &value = kv->second;
-        if (key == QLatin1String("FTP-Port"))
-            s.port = portNumber(value);
-        else if (key == QLatin1String("Servername"))
-            s.server = value;
-        else if (key == QLatin1String("Benutzername"))
-            s.user = value;
-        else if (key == QLatin1String("Passwort")) {
-            const auto r = PasswordProtection::restore(value);
-            s.password = r.password;
-            s.passwordUnreadable = r.unreadable;
-        } else if (key == QLatin1String("Passiv"))
-            s.passive = value == QLatin1String("on");
-        else if (key == QLatin1String("Proxyserver"))
-            s.zugriffsart = value == QLatin1String("on") ? 3 : 1;
-        else if (key == QLatin1String("Proxyname"))
-            s.proxyName = value;
-        else if (key == QLatin1String("Proxybypass"))
-            s.proxyBypass = value;
+    // The same reading as the settings window's; only the keys present change a setting.
+    const KivContent c = parseKiv(lines);
+    const TransferSettings &v = c.values;
+    const auto has = [&c](const char *key) { return c.keysFound.contains(QLatin1String(key)); };
+    if (has("FTP-Port"))
+        s.port = portNumber(v.port);
+    if (has("Servername"))
+        s.server = v.servername;
+    if (has("Benutzername"))
+        s.user = v.benutzername;
+    if (has("Passwort")) {
+        s.password = v.passwort;
+        s.passwordUnreadable = c.passwordUnreadable;
     }
+    if (has("Passiv"))
+        s.passive = v.passiv;
+    if (has("Proxyserver"))
+        s.zugriffsart = v.proxyserver ? 3 : 1;
+    if (has("Proxyname"))
+        s.proxyName = v.proxyname;
+    if (has("Proxybypass"))
+        s.proxyBypass = v.proxybypass;
 }
 
 ConnectionSettings readConnection(const QString &path)

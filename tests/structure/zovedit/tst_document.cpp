@@ -2,6 +2,7 @@
 #include "common/Cp1252.h"
 #include "common/FontTable.h"
 #include "structure/zovedit/EditingDocument.h"
+#include "structure/zovedit/LinkRules.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -185,6 +186,44 @@ private slots:
         QCOMPARE(t.count("<TD"), 9);
         QCOMPARE(EditingDocument::classSpan("x\" onclick=\"a", "<b>t</b>"),
                  QStringLiteral("<span class=\"x&quot; onclick=&quot;a\"><b>t</b></span>"));
+    }
+
+    void linkKinds_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("mail") << "mailto:info@example.org" << 2 << "info@example.org";
+        QTest::newRow("page") << "index.php?page=7" << 1 << "7";
+        QTest::newRow("mail in other case is external") << "Mailto:a@b.de" << 0 << "Mailto:a@b.de";
+        QTest::newRow("page script elsewhere is external") << "/index.php?page=7" << 0 << "/index.php?page=7";
+        QTest::newRow("web") << "https://example.org" << 0 << "https://example.org";
+        QTest::newRow("empty") << "" << 0 << "";
+    }
+    void linkKinds()
+    {
+        QFETCH(QString, href);
+        QFETCH(int, kind);
+        QFETCH(QString, target);
+        const auto t = LinkRules::parse(href);
+        QCOMPARE(t.kind, kind);
+        QCOMPARE(t.target, target);
+        QCOMPARE(LinkRules::href(t.kind, t.target), href);
+    }
+
+    void newLinkMarkup()
+    {
+        QCOMPARE(LinkRules::linkHtml(1, "7", true, "Welt"),
+                 QStringLiteral("<a href=\"index.php?page=7\" target=\"_blank\">Welt</a>"));
+        QCOMPARE(LinkRules::linkHtml(2, "a@b.de", true, "<b>Mail</b>"),
+                 QStringLiteral("<a href=\"mailto:a@b.de\"><b>Mail</b></a>"));
+        QCOMPARE(LinkRules::linkHtml(0, "x\" onmouseover=\"y&<", false, "t"),
+                 QStringLiteral("<a href=\"x&quot; onmouseover=&quot;y&amp;&lt;\">t</a>"));
+        QCOMPARE(LinkRules::linkMode("Control", true, "x"), 0);
+        QCOMPARE(LinkRules::linkMode("None", false, ""), 0);
+        QCOMPARE(LinkRules::linkMode("None", true, ""), 2);
+        QCOMPARE(LinkRules::linkMode("Text", false, "a <b>b</b>"), 1);
+        QCOMPARE(LinkRules::linkMode("Text", false, "a</p><p>b"), 0);
     }
 
     void demoFilesAreWindowsText()
