@@ -1,5 +1,6 @@
 // Starts the program on the project folder that holds the program file.
 #include "common/ProjectFolder.h"
+#include "common/ui/WindowRegistry.h"
 #include "shell/Modul_Declare.h"
 #include "shell/ShellWindows.h"
 
@@ -36,5 +37,10 @@ int main(int argc, char *argv[])
     vcm::registerTransferWindows();
 
     vcm::Main(vcm::ProjectFolder::fromApplication());
-    return app.exec();
+    const int rc = app.exec();
+    // Windows closed last go before the application does: an editing surface must not
+    // outlive it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    vcm::WindowRegistry::instance().unloadAll();
+    return rc;
 }
