@@ -322,7 +322,15 @@ void ZOVEdit::setTextHTML(const QString &body)
 
 void ZOVEdit::NewDocument(const QString &body)
 {
-    setCodeView(false);
+    // A new document ends the source view; what stood in the source box belonged to the
+    // document before and goes nowhere.
+    if (m_codeView) {
+        m_codeView = false;
+        m_code->clear();
+        m_codeShown.clear();
+        m_stack->setCurrentWidget(m_view);
+    }
+    m_actions.value(QStringLiteral("code"))->setChecked(false);
     loadDocument(body.isEmpty() ? EditingDocument::emptyBody(m_rows) : body);
 }
 

@@ -423,6 +423,15 @@ private slots:
         QVERIFY(!m_edit->codeView());
         QVERIFY(!action("code")->isChecked());
         QVERIFY(m_edit->surface()->isVisible());
+        // Text left in the source box when the next block loads belongs to no block: the
+        // new one is shown as it was stored, unchanged.
+        click("code");
+        code->setPlainText("<P>verworfen</P>");
+        QVERIFY(load("<P>neu</P>"));
+        QVERIFY(!m_edit->isModified());
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<P>neu</P>"));
+        QCOMPARE(body(), QStringLiteral("<p>neu</p>"));
+        QVERIFY(code->toPlainText().isEmpty());
     }
 
     void tableTemplateAndRowsAndColumns()
