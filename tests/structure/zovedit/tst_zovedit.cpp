@@ -622,19 +622,35 @@ private slots:
     void pasteIntoEmptyBlockTakesTheDefaultStyle_data()
     {
         QTest::addColumn<QString>("block");
-        QTest::newRow("empty") << "";
-        QTest::newRow("empty paragraph") << "<P>&nbsp;</P>";
-        QTest::newRow("paragraph with break") << "<p><br></p>";
+        QTest::addColumn<bool>("own"); // the clipboard carries the editor's marker
+        QTest::addColumn<QString>("expected");
+        const QString std = "<p class=\"std\">Neu</p>";
+        QTest::newRow("empty") << "" << false << std;
+        QTest::newRow("empty paragraph") << "<P>&nbsp;</P>" << false << std;
+        QTest::newRow("paragraph with break") << "<p><br></p>" << false << std;
+        QTest::newRow("empty paragraph keeps its own class")
+            << "<P class=tit>&nbsp;</P>" << false << "<p class=\"tit\">Neu</p>";
+        QTest::newRow("own content takes no default style")
+            << "<P>&nbsp;</P>" << true << "<p><b>Neu</b></p>";
     }
     void pasteIntoEmptyBlockTakesTheDefaultStyle()
     {
         QFETCH(QString, block);
-        QGuiApplication::clipboard()->setText("Neu");
+        QFETCH(bool, own);
+        QFETCH(QString, expected);
+        if (own) {
+            auto *md = new QMimeData;
+            md->setText("NeuZOVEdit");
+            md->setHtml("<b>Neu</b>");
+            QGuiApplication::clipboard()->setMimeData(md);
+        } else {
+            QGuiApplication::clipboard()->setText("Neu");
+        }
         QVERIFY(load(block));
         QVERIFY(freshState());
         click("einfuegen");
-        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Neu</p>"));
-        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p class=\"std\">Neu</p>"));
+        QTRY_COMPARE(body(), expected);
+        QCOMPARE(m_edit->TextHTML(), expected);
     }
 
     void copyWithoutSelectionLeavesTheClipboard()
