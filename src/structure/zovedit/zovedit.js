@@ -552,7 +552,12 @@
         doc.addEventListener('copy', function (e) { onCopy(e, false); }, true);
         doc.addEventListener('cut', function (e) { onCopy(e, true); }, true);
         doc.addEventListener('paste', onPaste, true);
-        doc.addEventListener('click', function () { if (bridge) bridge.surfaceClick(docId); }, true);
+        // The second click of a double click belongs to the double click: counted as a
+        // click of its own it would end the focus handshake before the double click came.
+        doc.addEventListener('click', function (e) {
+            if (bridge && e.detail <= 1)
+                bridge.surfaceClick(docId);
+        }, true);
         doc.addEventListener('dblclick', function () { if (bridge) bridge.surfaceDblClick(docId); }, true);
         window.addEventListener('focus', function () { if (bridge) bridge.surfaceFocus(docId); }, true);
 

@@ -525,6 +525,34 @@ private slots:
         QCOMPARE(body(), QStringLiteral("<p class=\"std\">vor</p><ol><li>eins</li></ol><p class=\"std\">nach</p>"));
     }
 
+    void focusingDoubleClickSelectsNothing()
+    {
+        // The surface reports focus, click and double click as the browser engine sends
+        // them: a double click is click (detail 1), click (detail 2), dblclick.
+        auto doubleClick = [this](bool focusing) {
+            QString events;
+            if (focusing)
+                events += "window.dispatchEvent(new FocusEvent('focus'));";
+            events += "['click',1,'click',2,'dblclick',2].reduce(function(k,v,i,a){"
+                      "if(i%2===0)document.body.dispatchEvent(new MouseEvent(v,{bubbles:true,detail:a[i+1]}));"
+                      "return k;},0);";
+            js("(function(){" + events + "})()");
+            // Everything the events sent has been handled once a later report is in.
+            QVERIFY(freshState());
+        };
+        QVERIFY(load("<P>Hallo Welt</P>"));
+        m_edit->focusEditor();
+        QTRY_COMPARE(ActiveDHTML(), m_edit->subClass());
+        QVERIFY(selectText("Welt"));
+        doubleClick(true);
+        QTRY_COMPARE(js("window.getSelection().rangeCount").toInt(), 0);
+        // In a surface that already had the focus a double click selects as usual.
+        QVERIFY(selectText("Welt"));
+        doubleClick(false);
+        QVERIFY(freshState());
+        QCOMPARE(js("window.getSelection().toString()").toString(), QStringLiteral("Welt"));
+    }
+
     void shortcutCodes_data()
     {
         QTest::addColumn<int>("key");
