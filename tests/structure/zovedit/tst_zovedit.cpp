@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -179,6 +180,53 @@ private slots:
         QVERIFY(head.contains("p { margin: 0; }"));
         // Scripts of the page itself never run.
         QCOMPARE(js("typeof zov").toString(), QStringLiteral("object"));
+    }
+
+    void toolbarsAsDesigned_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("buttons"); // key, "*" for a check button, "|" a separator
+        QTest::newRow("Toolbar1") << "Toolbar1" << "| ausschneiden kopieren einfuegen | tags* code* |";
+        QTest::newRow("Toolbar2")
+            << "Toolbar2"
+            << "fett* kursiv* unterstrichen* | link_einfuegen link_loeschen | tabelle zeile_einfuegen "
+               "spalte_einfuegen zeile_loeschen spalte_loeschen | liste_punkte* liste_nummern* | undo redo |";
+    }
+    void toolbarsAsDesigned()
+    {
+        QFETCH(QString, bar);
+        QFETCH(QString, buttons);
+        auto *tb = m_edit->findChild<QToolBar *>(bar);
+        QVERIFY(tb);
+        QStringList seen;
+        for (QAction *a : tb->actions())
+            seen << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + (a->isCheckable() ? "*" : ""));
+        QCOMPARE(seen.join(' '), buttons);
+    }
+
+    void toolTips_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("ausschneiden") << "ausschneiden" << "Ausschneiden";
+        QTest::newRow("kopieren") << "kopieren" << "Kopieren";
+        QTest::newRow("einfuegen") << "einfuegen" << "Einfügen";
+        QTest::newRow("tags") << "tags" << "Formatierungen anzeigen";
+        QTest::newRow("code") << "code" << "Quelltext anzeigen (body)";
+        QTest::newRow("fett") << "fett" << "Fett";
+        QTest::newRow("kursiv") << "kursiv" << "Kursiv";
+        QTest::newRow("unterstrichen") << "unterstrichen" << "Unterstrichen";
+        QTest::newRow("link_einfuegen") << "link_einfuegen" << "Link einfügen";
+        QTest::newRow("link_loeschen") << "link_loeschen" << "Link entfernen";
+        QTest::newRow("tabelle") << "tabelle" << "Tabelle einfügen";
+    }
+    void toolTips()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, tip);
+        QAction *a = action(key.toLatin1().constData());
+        QVERIFY(a);
+        QCOMPARE(a->toolTip(), tip);
     }
 
     void missingStyleTableDisablesButDocumentsLoad()
