@@ -46,6 +46,7 @@ struct ButtonDef
 
 // Toolbar1, left to right.
 const ButtonDef kToolbar1[] = {
+    {nullptr, nullptr, nullptr, false},
     {"ausschneiden", "Ausschneiden", "✂", false},
     {"kopieren", "Kopieren", "⎘", false},
     {"einfuegen", "Einfügen", "📋", false},
@@ -195,7 +196,8 @@ void ZOVEdit::build()
     m_cssClass = new QComboBox;
     m_cssClass->setObjectName(QStringLiteral("CssClass"));
     QFont small = m_cssClass->font();
-    small.setPointSizeF(7);
+    small.setFamilies({QStringLiteral("Small Fonts"), small.family()});
+    small.setPointSizeF(6.75);
     m_cssClass->setFont(small);
     m_cssClass->addItems({QStringLiteral("groß"), QStringLiteral("klein"), QStringLiteral("mittel")});
     for (int i = 0; i < 3; ++i)
@@ -322,7 +324,15 @@ void ZOVEdit::setTextHTML(const QString &body)
 
 void ZOVEdit::NewDocument(const QString &body)
 {
-    setCodeView(false);
+    // A new document ends the source view; what stood in the source box belonged to the
+    // document before and goes nowhere.
+    if (m_codeView) {
+        m_codeView = false;
+        m_code->clear();
+        m_codeShown.clear();
+        m_stack->setCurrentWidget(m_view);
+    }
+    m_actions.value(QStringLiteral("code"))->setChecked(false);
     loadDocument(body.isEmpty() ? EditingDocument::emptyBody(m_rows) : body);
 }
 
@@ -537,10 +547,10 @@ void ZOVEdit::applyState(const QVariantMap &state)
             a->setEnabled(true);
             if (c.latches)
                 a->setChecked(false);
-        } else if (s == DECMDF_LATCHED) {
+        } else if (s == DECMDF_LATCHED && c.latches) {
+            // A plain button has no pressed look: a latched state leaves it as it is.
             a->setEnabled(true);
-            if (c.latches)
-                a->setChecked(true);
+            a->setChecked(true);
         }
     }
     m_actions.value(QStringLiteral("link_einfuegen"))->setEnabled(GetLinkMode() != 0);

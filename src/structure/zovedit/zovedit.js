@@ -187,22 +187,40 @@
         return d.body.innerHTML.trim();
     }
 
-    function isEmptyBlock() {
+    // The paragraph of an empty block ("" or one paragraph holding nothing but its
+    // placeholder), or null; a body without any element gives the body itself.
+    function emptyBlockParagraph() {
+        var b = body();
         var h = bodyHtml().toLowerCase().replace(/\s+/g, ' ');
-        return h === '' || /^<p( class="[^"]*")?>(&nbsp;|<br>)?<\/p>$/.test(h);
+        if (h === '')
+            return b;
+        if (!/^<p( class="[^"]*")?>(&nbsp;|<br>)?<\/p>$/.test(h))
+            return null;
+        return b.firstElementChild;
     }
 
-    // An empty block takes pasted text into a paragraph of the default style.
-    function prepareEmptyBlock() {
-        if (!isEmptyBlock())
-            return;
+    // Text pasted into an empty block lands in a clean paragraph: a paragraph without a
+    // class takes the default style (withDefault), one that has a class keeps it.
+    function prepareEmptyBlock(withDefault) {
+        var old = emptyBlockParagraph();
+        if (!old)
+            return null;
         var p = doc.createElement('p');
-        if (defaultClass)
+        if (old !== body() && old.hasAttribute('class'))
+            p.className = old.className;
+        else if (withDefault !== false && defaultClass)
             p.className = defaultClass;
         p.appendChild(doc.createElement('br'));
         body().innerHTML = '';
         body().appendChild(p);
         caretInto(p);
+        return p;
+    }
+
+    // The line break that held an empty paragraph open goes once something is in it.
+    function dropPlaceholder(p) {
+        if (p && p.lastChild && p.lastChild.nodeName === 'BR' && p.childNodes.length > 1)
+            p.removeChild(p.lastChild);
     }
 
     // --- state -------------------------------------------------------------------------
@@ -481,9 +499,12 @@
         var own = text.length >= MARKER.length && text.slice(-MARKER.length) === MARKER;
         if (own)
             text = text.slice(0, -MARKER.length);
-        prepareEmptyBlock();
+        // The editor's own content keeps its form: an empty block only loses its
+        // placeholder, it takes no default style.
+        var fresh = prepareEmptyBlock(!own);
         if (own && html) {
             insertHtml(cleanHtml(html));
+            dropPlaceholder(fresh);
         } else if (text) {
             doc.execCommand('insertText', false, text);
         }
@@ -531,7 +552,12 @@
         doc.addEventListener('copy', function (e) { onCopy(e, false); }, true);
         doc.addEventListener('cut', function (e) { onCopy(e, true); }, true);
         doc.addEventListener('paste', onPaste, true);
-        doc.addEventListener('click', function () { if (bridge) bridge.surfaceClick(docId); }, true);
+        // The second click of a double click belongs to the double click: counted as a
+        // click of its own it would end the focus handshake before the double click came.
+        doc.addEventListener('click', function (e) {
+            if (bridge && e.detail <= 1)
+                bridge.surfaceClick(docId);
+        }, true);
         doc.addEventListener('dblclick', function () { if (bridge) bridge.surfaceDblClick(docId); }, true);
         window.addEventListener('focus', function () { if (bridge) bridge.surfaceFocus(docId); }, true);
 

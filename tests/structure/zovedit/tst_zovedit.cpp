@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -179,6 +180,53 @@ private slots:
         QVERIFY(head.contains("p { margin: 0; }"));
         // Scripts of the page itself never run.
         QCOMPARE(js("typeof zov").toString(), QStringLiteral("object"));
+    }
+
+    void toolbarsAsDesigned_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("buttons"); // key, "*" for a check button, "|" a separator
+        QTest::newRow("Toolbar1") << "Toolbar1" << "| ausschneiden kopieren einfuegen | tags* code* |";
+        QTest::newRow("Toolbar2")
+            << "Toolbar2"
+            << "fett* kursiv* unterstrichen* | link_einfuegen link_loeschen | tabelle zeile_einfuegen "
+               "spalte_einfuegen zeile_loeschen spalte_loeschen | liste_punkte* liste_nummern* | undo redo |";
+    }
+    void toolbarsAsDesigned()
+    {
+        QFETCH(QString, bar);
+        QFETCH(QString, buttons);
+        auto *tb = m_edit->findChild<QToolBar *>(bar);
+        QVERIFY(tb);
+        QStringList seen;
+        for (QAction *a : tb->actions())
+            seen << (a->isSeparator() ? QStringLiteral("|") : a->objectName() + (a->isCheckable() ? "*" : ""));
+        QCOMPARE(seen.join(' '), buttons);
+    }
+
+    void toolTips_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("ausschneiden") << "ausschneiden" << "Ausschneiden";
+        QTest::newRow("kopieren") << "kopieren" << "Kopieren";
+        QTest::newRow("einfuegen") << "einfuegen" << "Einfügen";
+        QTest::newRow("tags") << "tags" << "Formatierungen anzeigen";
+        QTest::newRow("code") << "code" << "Quelltext anzeigen (body)";
+        QTest::newRow("fett") << "fett" << "Fett";
+        QTest::newRow("kursiv") << "kursiv" << "Kursiv";
+        QTest::newRow("unterstrichen") << "unterstrichen" << "Unterstrichen";
+        QTest::newRow("link_einfuegen") << "link_einfuegen" << "Link einfügen";
+        QTest::newRow("link_loeschen") << "link_loeschen" << "Link entfernen";
+        QTest::newRow("tabelle") << "tabelle" << "Tabelle einfügen";
+    }
+    void toolTips()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, tip);
+        QAction *a = action(key.toLatin1().constData());
+        QVERIFY(a);
+        QCOMPARE(a->toolTip(), tip);
     }
 
     void missingStyleTableDisablesButDocumentsLoad()
@@ -423,6 +471,15 @@ private slots:
         QVERIFY(!m_edit->codeView());
         QVERIFY(!action("code")->isChecked());
         QVERIFY(m_edit->surface()->isVisible());
+        // Text left in the source box when the next block loads belongs to no block: the
+        // new one is shown as it was stored, unchanged.
+        click("code");
+        code->setPlainText("<P>verworfen</P>");
+        QVERIFY(load("<P>neu</P>"));
+        QVERIFY(!m_edit->isModified());
+        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<P>neu</P>"));
+        QCOMPARE(body(), QStringLiteral("<p>neu</p>"));
+        QVERIFY(code->toPlainText().isEmpty());
     }
 
     void tableTemplateAndRowsAndColumns()
@@ -514,6 +571,34 @@ private slots:
         QVERIFY(caretIn("eins"));
         click("fett");
         QCOMPARE(body(), QStringLiteral("<p class=\"std\">vor</p><ol><li>eins</li></ol><p class=\"std\">nach</p>"));
+    }
+
+    void focusingDoubleClickSelectsNothing()
+    {
+        // The surface reports focus, click and double click as the browser engine sends
+        // them: a double click is click (detail 1), click (detail 2), dblclick.
+        auto doubleClick = [this](bool focusing) {
+            QString events;
+            if (focusing)
+                events += "window.dispatchEvent(new FocusEvent('focus'));";
+            events += "['click',1,'click',2,'dblclick',2].reduce(function(k,v,i,a){"
+                      "if(i%2===0)document.body.dispatchEvent(new MouseEvent(v,{bubbles:true,detail:a[i+1]}));"
+                      "return k;},0);";
+            js("(function(){" + events + "})()");
+            // Everything the events sent has been handled once a later report is in.
+            QVERIFY(freshState());
+        };
+        QVERIFY(load("<P>Hallo Welt</P>"));
+        m_edit->focusEditor();
+        QTRY_COMPARE(ActiveDHTML(), m_edit->subClass());
+        QVERIFY(selectText("Welt"));
+        doubleClick(true);
+        QTRY_COMPARE(js("window.getSelection().rangeCount").toInt(), 0);
+        // In a surface that already had the focus a double click selects as usual.
+        QVERIFY(selectText("Welt"));
+        doubleClick(false);
+        QVERIFY(freshState());
+        QCOMPARE(js("window.getSelection().toString()").toString(), QStringLiteral("Welt"));
     }
 
     void shortcutCodes_data()
@@ -613,19 +698,35 @@ private slots:
     void pasteIntoEmptyBlockTakesTheDefaultStyle_data()
     {
         QTest::addColumn<QString>("block");
-        QTest::newRow("empty") << "";
-        QTest::newRow("empty paragraph") << "<P>&nbsp;</P>";
-        QTest::newRow("paragraph with break") << "<p><br></p>";
+        QTest::addColumn<bool>("own"); // the clipboard carries the editor's marker
+        QTest::addColumn<QString>("expected");
+        const QString std = "<p class=\"std\">Neu</p>";
+        QTest::newRow("empty") << "" << false << std;
+        QTest::newRow("empty paragraph") << "<P>&nbsp;</P>" << false << std;
+        QTest::newRow("paragraph with break") << "<p><br></p>" << false << std;
+        QTest::newRow("empty paragraph keeps its own class")
+            << "<P class=tit>&nbsp;</P>" << false << "<p class=\"tit\">Neu</p>";
+        QTest::newRow("own content takes no default style")
+            << "<P>&nbsp;</P>" << true << "<p><b>Neu</b></p>";
     }
     void pasteIntoEmptyBlockTakesTheDefaultStyle()
     {
         QFETCH(QString, block);
-        QGuiApplication::clipboard()->setText("Neu");
+        QFETCH(bool, own);
+        QFETCH(QString, expected);
+        if (own) {
+            auto *md = new QMimeData;
+            md->setText("NeuZOVEdit");
+            md->setHtml("<b>Neu</b>");
+            QGuiApplication::clipboard()->setMimeData(md);
+        } else {
+            QGuiApplication::clipboard()->setText("Neu");
+        }
         QVERIFY(load(block));
         QVERIFY(freshState());
         click("einfuegen");
-        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Neu</p>"));
-        QCOMPARE(m_edit->TextHTML(), QStringLiteral("<p class=\"std\">Neu</p>"));
+        QTRY_COMPARE(body(), expected);
+        QCOMPARE(m_edit->TextHTML(), expected);
     }
 
     void copyWithoutSelectionLeavesTheClipboard()
