@@ -207,6 +207,46 @@ private slots:
         QVERIFY(!p.read("kivfiles.log").contains("alt\\a1.gif"));
     }
 
+    // The count lines of the listings and the three lists, for one and for several names.
+    void countLines_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one") << 1 << QStringList{"1 Datei im Verzeichnis!", "1 Datei zum Löschen!",
+                                                 "1 Unterverzeichnis!", "1 Unterverzeichnis zum Löschen!",
+                                                 "1 Unterverzeichnis zum Anlegen!"};
+        QTest::newRow("three") << 3 << QStringList{"3 Dateien im Verzeichnis!", "3 Dateien zum Löschen!",
+                                                   "3 Unterverzeichnisse!", "3 Unterverzeichnisse zum Löschen!",
+                                                   "3 Unterverzeichnisse zum Anlegen!"};
+    }
+    void countLines()
+    {
+        QFETCH(int, n);
+        QFETCH(QStringList, expected);
+        FtpTestServer srv;
+        Project p;
+        p.settings(srv.port());
+        p.ini({"[SEITENMANAGER]", "basis\\>kiv_data/basis/"});
+        for (int i = 1; i <= n; ++i) {
+            srv.put(QString("kiv_data/basis/alt%1.gif").arg(i));
+            srv.put(QString("kiv_data/basis/Alt%1/x.gif").arg(i));
+            p.file(QString("basis/neu%1/y.gif").arg(i));
+        }
+        Run run(p);
+        const QStringList lines = run.publish({"[SEITENMANAGER]"});
+        const auto after = [&lines](const QString &marker, int occurrence) {
+            qsizetype at = -1;
+            for (int k = 0; k <= occurrence; ++k)
+                at = lines.indexOf(marker, at + 1);
+            return at < 0 ? QString() : lines.value(at + 1);
+        };
+        QCOMPARE((QStringList{after("\"kiv_data/basis/\":", 0), after("Liste zum Löschen wird erstellt.", 0),
+                              after("\"kiv_data/basis/\":", 1), after("Liste zum Löschen wird erstellt.", 1),
+                              after("Liste zum Anlegen wird erstellt.", 0)}),
+                 expected);
+        QCOMPARE(run.engine.Aktualisierungsstatus, 2);
+    }
+
     void nestedServerFolderAborts()
     {
         FtpTestServer srv;

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -90,6 +92,84 @@ private slots:
         QVERIFY(!r.isRegistered("Form_Datei_Export"));
         QVERIFY(qobject_cast<Form_Aktualisieren *>(r.window("Form_Aktualisieren")));
         r.unloadAll();
+    }
+
+    // Every control by its name, with the caption the user sees.
+    void controls_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        const QString a = "Form_Aktualisieren", v = "Form_Verbindung";
+        QTest::newRow("A Frame3") << a << "Frame3" << "Bereiche zum Aktualisieren";
+        QTest::newRow("A Cbt_InfoBereiche") << a << "Cbt_InfoBereiche" << "Info";
+        QTest::newRow("A Frame1") << a << "Frame1" << "Status";
+        QTest::newRow("A Label1") << a << "Label1" << "Fortschritt:";
+        QTest::newRow("A CB_Overwrite") << a << "CB_Overwrite" << "Vorhandene Dateien auf dem Server überschreiben";
+        QTest::newRow("A Cbt_Aktualisieren") << a << "Cbt_Aktualisieren" << "Aktualisieren";
+        QTest::newRow("A Cbt_Abbrechen") << a << "Cbt_Abbrechen" << "Abbrechen";
+        QTest::newRow("A Cbt_Schließen") << a << "Cbt_Schließen" << "Schließen";
+        QTest::newRow("A LB_Bereiche") << a << "LB_Bereiche" << QString();
+        QTest::newRow("A TB_Status") << a << "TB_Status" << QString();
+        QTest::newRow("A ProgressBar") << a << "ProgressBar" << QString();
+        QTest::newRow("V Frame_Verbindungsdaten") << v << "Frame_Verbindungsdaten" << "Verbindungsdaten";
+        QTest::newRow("V Label_Port") << v << "Label_Port" << "FTP-Port:";
+        QTest::newRow("V Label_Servername") << v << "Label_Servername" << "Servername:";
+        QTest::newRow("V Label_Benutzername") << v << "Label_Benutzername" << "Benutzername:";
+        QTest::newRow("V Label_Passwort") << v << "Label_Passwort" << "Passwort:";
+        QTest::newRow("V Label_Path") << v << "Label_Path" << "Verzeichnis:";
+        QTest::newRow("V CB_Passiv") << v << "CB_Passiv" << "Passive Verbindung";
+        QTest::newRow("V Frame_Proxyserver") << v << "Frame_Proxyserver" << "Proxyserver";
+        QTest::newRow("V CB_Proxyserver") << v << "CB_Proxyserver" << "Proxyserver verwenden";
+        QTest::newRow("V Label_Proxyname") << v << "Label_Proxyname" << "Proxyname:";
+        QTest::newRow("V Label_Proxybypass") << v << "Label_Proxybypass" << "Proxybypass:";
+        QTest::newRow("V Frame_Internetadresse") << v << "Frame_Internetadresse" << "Internetadresse";
+        QTest::newRow("V Cbt_Testen") << v << "Cbt_Testen" << "Verbindungsaufbau testen";
+        QTest::newRow("V Cbt_Übernehmen") << v << "Cbt_Übernehmen" << "Übernehmen";
+        QTest::newRow("V Cbt_OK") << v << "Cbt_OK" << "OK";
+        QTest::newRow("V Cbt_Abbrechen") << v << "Cbt_Abbrechen" << "Abbrechen";
+        for (const char *box : {"TB_Port", "TB_Servername", "TB_Benutzername", "TB_Passwort", "TB_Path",
+                                "TB_Proxyname", "TB_Proxybypass", "TB_Internetadresse", "TB_Status"})
+            QTest::newRow(qPrintable("V " + QString(box))) << v << box << QString();
+    }
+    void controls()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QTemporaryDir dir;
+        ProjectFolder::setCurrent(ProjectFolder(dir.path()));
+        std::unique_ptr<QDialog> w;
+        if (window == "Form_Aktualisieren")
+            w.reset(new Form_Aktualisieren);
+        else
+            w.reset(new Form_Verbindung);
+        QCOMPARE(w->objectName(), window);
+        QCOMPARE(w->windowTitle(), window == "Form_Aktualisieren" ? QStringLiteral("Transfermanager")
+                                                                  : QStringLiteral("Transfermanager - Einstellungen"));
+        QWidget *c = w->findChild<QWidget *>(name);
+        QVERIFY2(c, qPrintable(name));
+        QString shown;
+        if (auto *g = qobject_cast<QGroupBox *>(c))
+            shown = g->title();
+        else if (auto *b = qobject_cast<QAbstractButton *>(c))
+            shown = b->text();
+        else if (auto *l = qobject_cast<QLabel *>(c))
+            shown = l->text();
+        QCOMPARE(shown, caption);
+    }
+
+    // The password shows one "*" per character; the status box is set in Courier New.
+    void passwordMaskAndStatusFont()
+    {
+        QTemporaryDir dir;
+        ProjectFolder::setCurrent(ProjectFolder(dir.path()));
+        Form_Verbindung v;
+        auto *pw = v.findChild<QLineEdit *>("TB_Passwort");
+        pw->setText("geheim");
+        QCOMPARE(pw->displayText(), QStringLiteral("******"));
+        Form_Aktualisieren a;
+        QCOMPARE(a.findChild<QPlainTextEdit *>("TB_Status")->font().family(), QStringLiteral("Courier New"));
     }
 
     void selectionRule_data()

@@ -7,7 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFontDatabase>
+#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +64,12 @@ Form_Aktualisieren::Form_Aktualisieren(QWidget *parent, TransferEngine *engine)
     m_status = new QPlainTextEdit(frame1);
     m_status->setObjectName(QStringLiteral("TB_Status"));
     m_status->setReadOnly(true);
-    m_status->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Courier New where it is installed, else the closest fixed-pitch font: the status
+    // lines are laid out for a typewriter font.
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    m_status->setFont(courier);
     m_status->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto *label1 = new QLabel(QStringLiteral("Fortschritt:"), frame1);
     label1->setObjectName(QStringLiteral("Label1"));

@@ -45,6 +45,8 @@ Form_Verbindung::Form_Verbindung(QWidget *parent) : QDialog(parent)
     m_user = box(frameV, "TB_Benutzername", fv, "Benutzername:");
     m_password = box(frameV, "TB_Passwort", fv, "Passwort:");
     m_password->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*", whatever the style's own mask character is.
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     m_path = box(frameV, "TB_Path", fv, "Verzeichnis:");
     m_passiv = new QCheckBox(QStringLiteral("Passive Verbindung"), frameV);
     m_passiv->setObjectName(QStringLiteral("CB_Passiv"));
