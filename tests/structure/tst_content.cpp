@@ -18,6 +18,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QFile>
 #include <QImage>
 #include <QLayout>
@@ -449,6 +452,62 @@ private slots:
         QCOMPARE(pages[1].caption, QStringLiteral("Kontakt"));
     }
 
+
+    // Every caption, label and tool tip of the tab as the user reads it.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("block panel") << "ZOVFrameBlock" << "Inhaltsblöcke";
+        QTest::newRow("picture panel") << "ZOVFrameBild" << "Bild";
+        QTest::newRow("list frame") << "FrameListe" << "Liste";
+        QTest::newRow("editor frame") << "FrameInhalt" << "Inhalt";
+        QTest::newRow("picture frame") << "Frame_Bild" << "Bild";
+        QTest::newRow("link frame") << "Frame_Link" << "Link";
+        QTest::newRow("plus") << "plus" << "Hinzufügen";
+        QTest::newRow("minus") << "minus" << "Löschen";
+        QTest::newRow("up") << "nach oben" << "nach oben";
+        QTest::newRow("down") << "nach unten" << "nach unten";
+        QTest::newRow("position 1") << "Bildposition1" << "Bildposition 1  -  links";
+        QTest::newRow("position 2") << "Bildposition2" << "Bildposition 2  -  rechts";
+        QTest::newRow("position 3") << "Bildposition3" << "Bildposition 3  -  oben";
+        QTest::newRow("position 4") << "Bildposition4" << "Bildposition 4  -  unten";
+        QTest::newRow("position label") << "Label_Position" << "Position:";
+        QTest::newRow("folder label") << "Label_Path" << "Pfad:";
+        QTest::newRow("file label") << "Label_Datei" << "Datei:";
+        QTest::newRow("preview label") << "Label_Vorschau" << "Vorschau:";
+        QTest::newRow("title label") << "Label_Text" << "Text:";
+        QTest::newRow("link label") << "Label_Link" << "Link:";
+        QTest::newRow("option label") << "Label_Option" << "Option:";
+        QTest::newRow("link flag") << "Check_Link" << "Link";
+        QTest::newRow("intern flag") << "Check_Intern" << "Intern";
+        QTest::newRow("window flag") << "Check_Fenster" << "Neues Fenster";
+        QTest::newRow("file manager") << "Cbt_DManager" << "Dateimanager";
+        QTest::newRow("ok") << "Cbt_OK" << "OK";
+        QTest::newRow("cancel") << "Cbt_Abbrechen" << "Abbrechen";
+        QTest::newRow("apply") << "Cbt_Übernehmen" << "Übernehmen";
+    }
+    void captions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        standardSite();
+        Form_Struktureditor f;
+        QObject *o = f.findChild<QObject *>(name);
+        QVERIFY2(o, qPrintable(name));
+        if (auto *a = qobject_cast<QAction *>(o))
+            QCOMPARE(a->toolTip(), text);
+        else if (auto *z = qobject_cast<ZOVFrame *>(o))
+            QCOMPARE(z->Caption(), text);
+        else if (auto *g = qobject_cast<QGroupBox *>(o))
+            QCOMPARE(g->title(), text);
+        else if (auto *l = qobject_cast<QLabel *>(o))
+            QCOMPARE(l->text(), text);
+        else if (auto *b = qobject_cast<QAbstractButton *>(o))
+            QCOMPARE(b->text(), text);
+        else
+            QFAIL("no text to compare");
+    }
 
     // The side columns keep their widths; the tree and the editor take what is left. The
     // pages stand 4 pixels in from the window's sides and 11 above the button bar, which
