@@ -566,6 +566,12 @@ private slots:
         QCOMPARE(margins("FrameInhalt", "ZOVFrameInhalt"), QMargins(7, 0, 7, 4));
         QCOMPARE(inWindow("Frame_Bild").width(), 337);
         QCOMPARE(margins("Frame_Link", "ZOVFrameBild"), QMargins(7, 0, 6, 4));
+        QCOMPARE(inWindow("Frame_Link").height(), 90);
+        for (const char *row : {"Text_Title", "Text_Syntax", "Check_Fenster"}) {
+            QWidget *w = f->findChild<QWidget *>(row);
+            QVERIFY2(w->height() >= w->sizeHint().height(), row); // the rows are not squeezed
+            QVERIFY2(inWindow("Frame_Link").contains(inWindow(row)), row);
+        }
         QCOMPARE(inWindow("Frame_Link").top() - inWindow("Frame_Bild").bottom() - 1, 4);
         QCOMPARE(margins("PictureWindow", "FrameListe").left(), 8);
         QCOMPARE(margins("PictureWindow", "FrameListe").bottom(), 8);

@@ -216,10 +216,12 @@ QWidget *Form_Struktureditor::buildContentTab()
 
     Frame_Link = new QGroupBox(QStringLiteral("Link"));
     Frame_Link->setObjectName(QStringLiteral("Frame_Link"));
-    // Pinned at the bottom of the column at the height its three rows need.
-    Frame_Link->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Pinned at the bottom of the column, 90 pixels high: the three rows sit close under
+    // the title.
+    Frame_Link->setFixedHeight(1350 / 15);
     auto *linkGrid = new QGridLayout(Frame_Link);
-    linkGrid->setVerticalSpacing(2);
+    linkGrid->setContentsMargins(kFrameInset, 0, kFrameInset, 0);
+    linkGrid->setVerticalSpacing(1);
     Text_Title = new QLineEdit;
     Text_Title->setObjectName(QStringLiteral("Text_Title"));
     Text_Syntax = new QLineEdit;
