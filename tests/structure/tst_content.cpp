@@ -18,6 +18,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QFile>
 #include <QImage>
 #include <QLayout>
@@ -449,17 +452,91 @@ private slots:
         QCOMPARE(pages[1].caption, QStringLiteral("Kontakt"));
     }
 
-    // The side columns keep their widths; the tree and the editor take what is left.
+
+    // Every caption, label and tool tip of the tab as the user reads it.
+    void captions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("block panel") << "ZOVFrameBlock" << "Inhaltsblöcke";
+        QTest::newRow("picture panel") << "ZOVFrameBild" << "Bild";
+        QTest::newRow("list frame") << "FrameListe" << "Liste";
+        QTest::newRow("editor frame") << "FrameInhalt" << "Inhalt";
+        QTest::newRow("picture frame") << "Frame_Bild" << "Bild";
+        QTest::newRow("link frame") << "Frame_Link" << "Link";
+        QTest::newRow("plus") << "plus" << "Hinzufügen";
+        QTest::newRow("minus") << "minus" << "Löschen";
+        QTest::newRow("up") << "nach oben" << "nach oben";
+        QTest::newRow("down") << "nach unten" << "nach unten";
+        QTest::newRow("position 1") << "Bildposition1" << "Bildposition 1  -  links";
+        QTest::newRow("position 2") << "Bildposition2" << "Bildposition 2  -  rechts";
+        QTest::newRow("position 3") << "Bildposition3" << "Bildposition 3  -  oben";
+        QTest::newRow("position 4") << "Bildposition4" << "Bildposition 4  -  unten";
+        QTest::newRow("position label") << "Label_Position" << "Position:";
+        QTest::newRow("folder label") << "Label_Path" << "Pfad:";
+        QTest::newRow("file label") << "Label_Datei" << "Datei:";
+        QTest::newRow("preview label") << "Label_Vorschau" << "Vorschau:";
+        QTest::newRow("title label") << "Label_Text" << "Text:";
+        QTest::newRow("link label") << "Label_Link" << "Link:";
+        QTest::newRow("option label") << "Label_Option" << "Option:";
+        QTest::newRow("link flag") << "Check_Link" << "Link";
+        QTest::newRow("intern flag") << "Check_Intern" << "Intern";
+        QTest::newRow("window flag") << "Check_Fenster" << "Neues Fenster";
+        QTest::newRow("file manager") << "Cbt_DManager" << "Dateimanager";
+        QTest::newRow("ok") << "Cbt_OK" << "OK";
+        QTest::newRow("cancel") << "Cbt_Abbrechen" << "Abbrechen";
+        QTest::newRow("apply") << "Cbt_Übernehmen" << "Übernehmen";
+    }
+    void captions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        standardSite();
+        Form_Struktureditor f;
+        QObject *o = f.findChild<QObject *>(name);
+        QVERIFY2(o, qPrintable(name));
+        if (auto *a = qobject_cast<QAction *>(o))
+            QCOMPARE(a->toolTip(), text);
+        else if (auto *z = qobject_cast<ZOVFrame *>(o))
+            QCOMPARE(z->Caption(), text);
+        else if (auto *g = qobject_cast<QGroupBox *>(o))
+            QCOMPARE(g->title(), text);
+        else if (auto *l = qobject_cast<QLabel *>(o))
+            QCOMPARE(l->text(), text);
+        else if (auto *b = qobject_cast<QAbstractButton *>(o))
+            QCOMPARE(b->text(), text);
+        else
+            QFAIL("no text to compare");
+    }
+
+    // The side columns keep their widths; the tree and the editor take what is left. The
+    // pages stand 4 pixels in from the window's sides and 11 above the button bar, which
+    // ends 4 pixels in from the right and the bottom; inside the panels the frames stand 7
+    // pixels in and end 4 above the bottom, their controls 8 pixels in from the frame.
     void layoutWidths()
     {
         standardSite();
         auto f = open();
+        auto inWindow = [&f](const char *name) {
+            QWidget *w = f->findChild<QWidget *>(name);
+            return w ? QRect(w->mapTo(f.get(), QPoint(0, 0)), w->size()) : QRect();
+        };
         QWidget *tree = f->tree();
         QWidget *panel = f->findChild<QWidget *>("Frame_Funktion");
-        QTRY_VERIFY(tree->width() > 0);
+        QVERIFY(tree->width() > 0);
         const int treeWidth = tree->width();
         QCOMPARE(panel->width(), 476);
         QCOMPARE(panel->x(), tree->geometry().right() + 1);
+        const QRect option = inWindow("Frame_Option");
+        QCOMPARE(option.size(), QSize(362, 26));
+        QCOMPARE(option.right(), f->width() - 5);
+        QCOMPARE(option.bottom(), f->height() - 5);
+        const QRect structure = inWindow("Frame_Struktureditor");
+        QCOMPARE(structure.left(), 4);
+        QCOMPARE(structure.width(), f->width() - 8);
+        QCOMPARE(option.top() - structure.bottom() - 1, 11);
+        QCOMPARE(inWindow("TreeView").left(), 4);
+        QCOMPARE(inWindow("Frame_Funktion").right(), f->width() - 5);
 
         QVERIFY(contentTab(*f));
         QWidget *page = f->findChild<QWidget *>("Frame_Seiteninhalt");
@@ -468,24 +545,60 @@ private slots:
         QWidget *bild = f->findChild<QWidget *>("ZOVFrameBild");
         const QRect area = page->layout()->contentsRect();
         const int cw = area.width();
+        QCOMPARE(inWindow("Frame_Seiteninhalt"), structure);
+        QCOMPARE(block->geometry().topLeft(), QPoint(0, 0));
         QCOMPARE(block->width(), 251);
         QCOMPARE(bild->width(), 350);
         QCOMPARE(inhalt->width(), cw - 251 - 350 - 2 * 4);
         QCOMPARE(inhalt->x() - block->geometry().right() - 1, 4);
         QCOMPARE(bild->x() - inhalt->geometry().right() - 1, 4);
-        QCOMPARE(bild->geometry().right(), area.right());
+        QCOMPARE(bild->geometry().right(), page->width() - 1);
+        QCOMPARE(inWindow("ZOVFrameBild").right(), option.right());
+
+        // Frames in their panels, controls in their frames: left, right and bottom margins.
+        auto margins = [&](const char *inner, const char *outer) {
+            const QRect i = inWindow(inner);
+            const QRect o = inWindow(outer);
+            return QMargins(i.left() - o.left(), 0, o.right() - i.right(), o.bottom() - i.bottom());
+        };
+        QCOMPARE(inWindow("FrameListe").width(), 237);
+        QCOMPARE(margins("FrameListe", "ZOVFrameBlock"), QMargins(7, 0, 7, 4));
+        QCOMPARE(margins("FrameInhalt", "ZOVFrameInhalt"), QMargins(7, 0, 7, 4));
+        QCOMPARE(inWindow("Frame_Bild").width(), 337);
+        QCOMPARE(margins("Frame_Link", "ZOVFrameBild"), QMargins(7, 0, 6, 4));
+        QCOMPARE(inWindow("Frame_Link").height(), 90);
+        for (const char *row : {"Text_Title", "Text_Syntax", "Check_Fenster"}) {
+            QWidget *w = f->findChild<QWidget *>(row);
+            QVERIFY2(w->height() >= w->sizeHint().height(), row); // the rows are not squeezed
+            QVERIFY2(inWindow("Frame_Link").contains(inWindow(row)), row);
+        }
+        QCOMPARE(inWindow("Frame_Link").top() - inWindow("Frame_Bild").bottom() - 1, 4);
+        QCOMPARE(margins("PictureWindow", "FrameListe").left(), 8);
+        QCOMPARE(margins("PictureWindow", "FrameListe").bottom(), 8);
+        QCOMPARE(inWindow("PictureWindow").top() - inWindow("FrameListe").top(), 43);
+        QCOMPARE(inWindow("PictureWindow").width(), 204);
+        QCOMPARE(inWindow("VScrollBlock").left(), inWindow("PictureWindow").right() + 1);
+        QCOMPARE(inWindow("VScrollBlock").width(), 17);
+        QCOMPARE(margins("VScrollBlock", "FrameListe").right(), 8);
+        const QRect editor(f->editor()->mapTo(f.get(), QPoint(0, 0)), f->editor()->size());
+        const QRect frameInhalt = inWindow("FrameInhalt");
+        QCOMPARE(editor.left() - frameInhalt.left(), 8);
+        QCOMPARE(editor.top() - frameInhalt.top(), 20);
+        QCOMPARE(frameInhalt.right() - editor.right(), 8);
+        QCOMPARE(frameInhalt.bottom() - editor.bottom(), 8);
+        QCOMPARE(margins("PictureBack", "Frame_Bild"), QMargins(8, 0, 8, 8));
+
         const int inhaltWidth = inhalt->width();
         const int bildX = bild->x();
-        QVERIFY(f->editor()->width() > inhaltWidth - 60);
-
         f->resize(f->width() + 100, f->height() + 50);
-        QTRY_COMPARE(inhalt->width(), inhaltWidth + 100);
+        QCOMPARE(inhalt->width(), inhaltWidth + 100);
         QCOMPARE(bild->x(), bildX + 100);
         QCOMPARE(block->width(), 251);
         QCOMPARE(block->height(), page->height());
         QCOMPARE(bild->height(), page->height());
+        QCOMPARE(editor.width() + 100, f->editor()->width());
         tabs(*f)->setCurrentIndex(0);
-        QTRY_COMPARE(tree->width(), treeWidth + 100);
+        QCOMPARE(tree->width(), treeWidth + 100);
         QCOMPARE(panel->width(), 476);
     }
 

@@ -88,8 +88,10 @@ Form_Struktureditor::~Form_Struktureditor()
 
 void Form_Struktureditor::buildUi()
 {
+    // The tab pages stand 4 pixels in from both sides; the button bar ends 4 pixels in from
+    // the right and the bottom, 11 pixels below the pages.
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 4, 4);
+    outer->setContentsMargins(0, 0, 0, 4);
     outer->setSpacing(4);
 
     TabStrip = new QTabBar(this);
@@ -102,14 +104,18 @@ void Form_Struktureditor::buildUi()
     auto *structure = new QWidget;
     structure->setObjectName(QStringLiteral("Frame_Struktureditor"));
     auto *h = new QHBoxLayout(structure);
-    h->setContentsMargins(4, 0, 4, 0);
+    h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
     m_tree = new PageTree(structure);
     h->addWidget(m_tree, 1);
     h->addWidget(buildPanel());
     m_pages->addWidget(structure);
     m_pages->addWidget(buildContentTab());
-    outer->addWidget(m_pages, 1);
+    auto *pageRow = new QHBoxLayout;
+    pageRow->setContentsMargins(4, 0, 4, 0);
+    pageRow->addWidget(m_pages);
+    outer->addLayout(pageRow, 1);
+    outer->addSpacing(11 - outer->spacing());
 
     auto *option = new QWidget(this);
     option->setObjectName(QStringLiteral("Frame_Option"));
@@ -128,6 +134,7 @@ void Form_Struktureditor::buildUi()
     QPushButton *cancel = button(QStringLiteral("Cbt_Abbrechen"), QStringLiteral("Abbrechen"));
     QPushButton *apply = button(QStringLiteral("Cbt_Übernehmen"), QStringLiteral("Übernehmen"));
     auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 4, 0);
     bottom->addStretch(1);
     bottom->addWidget(option);
     outer->addLayout(bottom);

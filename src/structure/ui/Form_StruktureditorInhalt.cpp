@@ -85,8 +85,16 @@ QWidget *Form_Struktureditor::buildContentTab()
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("Frame_Seiteninhalt"));
     auto *columns = new QHBoxLayout(content);
-    columns->setContentsMargins(4, 0, 4, 0);
+    columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(4); // the same gap on both sides of the editor column
+
+    // Margins inside the three panels, counted from the panel's edge (its border and the
+    // layout margin of its inner area take 2 pixels): the frames stand 7 pixels in, end
+    // 4 pixels above the bottom; the controls in the frames stand 8 pixels in from the
+    // frame's edge (its border takes 3).
+    constexpr int kPanelInset = 7 - 2;
+    constexpr int kPanelBottom = 4 - 2;
+    constexpr int kFrameInset = 8 - 3;
 
     // Block column: commands and thumbnails.
     ZOVFrameBlock = new ZOVFrame(content);
@@ -94,7 +102,7 @@ QWidget *Form_Struktureditor::buildContentTab()
     ZOVFrameBlock->setCaption(QStringLiteral("Inhaltsblöcke"));
     ZOVFrameBlock->setFixedWidth(3765 / 15);
     auto *blockCol = new QVBoxLayout(ZOVFrameBlock->contentWidget());
-    blockCol->setContentsMargins(7, 2, 7, 4);
+    blockCol->setContentsMargins(kPanelInset, 2, kPanelInset, kPanelBottom);
     ToolbarBlock = new QToolBar;
     ToolbarBlock->setObjectName(QStringLiteral("ToolbarBlock"));
     ToolbarBlock->setIconSize(QSize(16, 16));
@@ -113,7 +121,8 @@ QWidget *Form_Struktureditor::buildContentTab()
     FrameListe = new QGroupBox(QStringLiteral("Liste"));
     FrameListe->setObjectName(QStringLiteral("FrameListe"));
     auto *listRow = new QHBoxLayout(FrameListe);
-    listRow->setContentsMargins(8, 4, 4, 8);
+    // The viewport stands 43 pixels below the frame's top edge (the title takes 20).
+    listRow->setContentsMargins(kFrameInset, 43 - 20, kFrameInset, kFrameInset);
     listRow->setSpacing(0);
     PictureWindow = new QWidget;
     PictureWindow->setObjectName(QStringLiteral("PictureWindow"));
@@ -137,11 +146,11 @@ QWidget *Form_Struktureditor::buildContentTab()
     ZOVFrameInhalt = new ZOVFrame(content);
     ZOVFrameInhalt->setObjectName(QStringLiteral("ZOVFrameInhalt"));
     auto *editCol = new QVBoxLayout(ZOVFrameInhalt->contentWidget());
-    editCol->setContentsMargins(7, 2, 7, 4);
+    editCol->setContentsMargins(kPanelInset, 2, kPanelInset, kPanelBottom);
     FrameInhalt = new QGroupBox(QStringLiteral("Inhalt"));
     FrameInhalt->setObjectName(QStringLiteral("FrameInhalt"));
     m_editHost = new QVBoxLayout(FrameInhalt);
-    m_editHost->setContentsMargins(8, 4, 8, 8);
+    m_editHost->setContentsMargins(kFrameInset, 0, kFrameInset, kFrameInset);
     editCol->addWidget(FrameInhalt, 1);
     columns->addWidget(ZOVFrameInhalt, 1);
 
@@ -151,12 +160,13 @@ QWidget *Form_Struktureditor::buildContentTab()
     ZOVFrameBild->setCaption(QStringLiteral("Bild"));
     ZOVFrameBild->setFixedWidth(5250 / 15);
     auto *bildCol = new QVBoxLayout(ZOVFrameBild->contentWidget());
-    bildCol->setContentsMargins(7, 2, 7, 4);
+    bildCol->setContentsMargins(kPanelInset, 2, kPanelInset - 1, kPanelBottom); // frames 337 wide
     bildCol->setSpacing(4);
 
     Frame_Bild = new QGroupBox(QStringLiteral("Bild"));
     Frame_Bild->setObjectName(QStringLiteral("Frame_Bild"));
     auto *bildGrid = new QGridLayout(Frame_Bild);
+    bildGrid->setContentsMargins(kFrameInset, 4, kFrameInset, kFrameInset);
     Toolbar_Bild = new QToolBar;
     Toolbar_Bild->setObjectName(QStringLiteral("Toolbar_Bild"));
     Toolbar_Bild->setIconSize(QSize(38, 21));
@@ -206,10 +216,12 @@ QWidget *Form_Struktureditor::buildContentTab()
 
     Frame_Link = new QGroupBox(QStringLiteral("Link"));
     Frame_Link->setObjectName(QStringLiteral("Frame_Link"));
-    // Pinned at the bottom of the column at the height its three rows need.
-    Frame_Link->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Pinned at the bottom of the column, 90 pixels high: the three rows sit close under
+    // the title.
+    Frame_Link->setFixedHeight(1350 / 15);
     auto *linkGrid = new QGridLayout(Frame_Link);
-    linkGrid->setVerticalSpacing(2);
+    linkGrid->setContentsMargins(kFrameInset, 0, kFrameInset, 0);
+    linkGrid->setVerticalSpacing(1);
     Text_Title = new QLineEdit;
     Text_Title->setObjectName(QStringLiteral("Text_Title"));
     Text_Syntax = new QLineEdit;

@@ -1,0 +1,141 @@
+// Block switching through the page structure editor, as the user does it: a click on the
+// next thumbnail stores the block that was edited, fills the tab with the next one (list,
+// pictures, controls) and waits until the editing surface takes input. One window, one
+// surface. Goal: under 100 ms per switch after the first load, over 200 switches.
+#include "common/Cp1252.h"
+#include "common/ProjectFolder.h"
+#include "common/ui/MessageService.h"
+#include "structure/ui/BlockThumbnails.h"
+#include "structure/ui/Form_Struktureditor.h"
+#include "structure/zovedit/ZOVEdit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace vcm;
+
+static bool waitReady(ZOVEdit &edit, int timeoutMs)
+{
+    if (edit.isReady())
+        return true;
+    QEventLoop loop;
+    QObject::connect(&edit, &ZOVEdit::documentReady, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return edit.isReady();
+}
+
+static bool writeLines(const QString &path, const QStringList &lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString &l : lines)
+        f.write(Cp1252::encode(l) + "\r\n");
+    return true;
+}
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
+    // The demo site's styles and pictures, with one page of 20 blocks, half with a picture.
+    QTemporaryDir project;
+    const QString demo = QStringLiteral(VCM_SOURCE_DIR "/demo");
+    QDirIterator it(demo, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString rel = QDir(demo).relativeFilePath(from);
+        QDir(project.path()).mkpath(QFileInfo(rel).path());
+        QFile::copy(from, project.filePath(rel));
+    }
+    QStringList page(24);
+    page[0] = "KT/1", page[1] = "1", page[2] = "Viele Blöcke", page[4] = "emptydatei.gif", page[8] = "0.00";
+    page[9] = "A", page[12] = "Standard", page[14] = "0", page[16] = "1", page[17] = "0", page[18] = "1";
+    page[21] = "1", page[22] = "0", page[23] = "0";
+    QStringList produkt{"A"};
+    const char *pictures[] = {"logo.gif", "bilder\\team.jpg", "bilder\\galerie.jpg", "kontakt.gif"};
+    for (int i = 0; i < 20; ++i) {
+        QString b = QStringLiteral("<P class=std>Block %1: ").arg(i);
+        for (int k = 0; k < 10 + i * 5; ++k)
+            b += QStringLiteral("Ein Satz mit <B>fettem</B> und <I>kursivem</I> Text. ");
+        b += QStringLiteral("</P>");
+        const QString bild = i % 2 ? QString::fromLatin1(pictures[(i / 2) % 4]) : QStringLiteral("emptydatei.gif");
+        produkt << QStringLiteral("1\t9\t%1\t%2\t\t%3\t\t\t0\t0\t0").arg(bild, b).arg(1 + i % 4);
+    }
+    if (!writeLines(project.filePath("daten/basis.kiv"), {"A\t10", page.join('\t')}) ||
+        !writeLines(project.filePath("daten/produkt.kiv"), produkt)) {
+        std::fprintf(stderr, "cannot write the page files\n");
+        return 2;
+    }
+    ProjectFolder::setCurrent(ProjectFolder(project.path()));
+    MessageService::setHandler([](const MessageService::Message &m) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        return MessageService::Answer::Ok;
+    });
+
+    auto window = std::make_unique<Form_Struktureditor>();
+    window->resize(1100, 700);
+    window->show();
+    window->findChild<QTabBar *>("TabStrip")->setCurrentIndex(1);
+    ZOVEdit *edit = window->editor();
+    // The first load is not counted.
+    if (!edit || !waitReady(*edit, 10000)) {
+        std::fprintf(stderr, "the editing surface never became ready\n");
+        return 2;
+    }
+
+    BlockThumbnails *list = window->thumbnails();
+    const int switches = 200;
+    QList<double> ms;
+    ms.reserve(switches);
+    for (int i = 1; i <= switches; ++i) {
+        // The user typed into the block before leaving it.
+        edit->evaluate(QStringLiteral("getSelection().selectAllChildren(document.body); "
+                                      "getSelection().collapseToEnd(); "
+                                      "document.execCommand('insertText', false, 'x'); 1"));
+        const int next = i % list->count();
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->thumbnailRect(next).center());
+        if (!waitReady(*edit, 5000) || window->aktuellerBlock() != next) {
+            std::fprintf(stderr, "switch %d failed\n", i);
+            return 2;
+        }
+        ms << t.nsecsElapsed() / 1e6;
+    }
+    window.reset();
+
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    const double mean = sum / ms.size();
+    const double median = ms[ms.size() / 2];
+    const double p95 = ms[int(ms.size() * 0.95)];
+    const double worst = ms.last();
+    std::printf("block switches through the window: %d  mean %.1f ms  median %.1f ms  95%% %.1f ms  max %.1f ms\n",
+                switches, mean, median, p95, worst);
+    const bool ok = mean < 100.0 && p95 < 100.0;
+    std::printf("%s (goal: switches under 100 ms; judged on mean and 95th percentile)\n",
+                ok ? "OK" : "TOO SLOW");
+    return ok ? 0 : 1;
+}
