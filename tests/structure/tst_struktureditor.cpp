@@ -605,6 +605,29 @@ private slots:
         QCOMPARE(home.Time1, QStringLiteral("01.02.2024 10:00"));
     }
 
+    // The filtered boxes refuse characters, not keys: Tab still moves on to the next box.
+    void filteredBoxesLetTabThrough()
+    {
+        standardSite();
+        Form_Struktureditor f;
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        for (const char *name : {"Text_Fu_Preis", "Text_Fu_Level", "Text_Fu_Von", "Text_Fu_Bis"}) {
+            auto *box = f.findChild<QLineEdit *>(name);
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            const QString before = box->text();
+            QTest::keyClick(box, Qt::Key_Tab);
+            QVERIFY2(!box->hasFocus(), name);
+            QCOMPARE(box->text(), before);
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(!box->hasFocus(), name);
+        }
+    }
+
     // Looking at pages never changes them, even values the lists do not know.
     void showingKeepsRecords()
     {

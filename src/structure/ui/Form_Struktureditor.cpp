@@ -308,7 +308,9 @@ bool Form_Struktureditor::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         auto *edit = qobject_cast<QLineEdit *>(watched);
         const QString text = key->text();
-        if (edit && text.size() == 1 && text[0] != QChar(0x7f)) {
+        // Tab and Shift+Tab move the focus; they are never typed into the box.
+        const bool focusKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (edit && !focusKey && text.size() == 1 && text[0] != QChar(0x7f)) {
             const QChar c = text[0];
             std::optional<QChar> passed;
             if (edit == Text_Fu_Preis)
