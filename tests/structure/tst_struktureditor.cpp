@@ -636,11 +636,18 @@ private slots:
         odd[9] = "X";
         odd[4] = "alt\\fehlt.gif";
         odd[8] = "3.50";
-        writeFile("daten/basis.kiv", {"A\t5", pageLine("KT/1", "1", "Normal"), odd.join('\t')});
+        // Values the boxes would refuse if typed, as older files hold them from a paste.
+        QStringList pasted = pageLine("KT/3", "3", "Eingefuegt").split('\t');
+        pasted[8] = "-5.00";
+        pasted[14] = "1a";
+        pasted[19] = "ab 01.01.2024";
+        pasted[20] = "31.12.2024 - 18 Uhr";
+        writeFile("daten/basis.kiv", {"A\t5", pageLine("KT/1", "1", "Normal"), odd.join('\t'), pasted.join('\t')});
         writeFile("daten/produkt.kiv", {"A"});
         const QByteArray basis = readFile("daten/basis.kiv");
         Form_Struktureditor f;
         const QList<BasisRecord> records = f.pages().BasisArray;
+        click(f, "Eingefuegt");
         click(f, "Seltsam");
         QCOMPARE(f.findChild<QComboBox *>("Combo_Fu_Ust")->currentText(), QStringLiteral("X"));
         QCOMPARE(f.findChild<QLineEdit *>("Text_Fu_Preis")->text(), QStringLiteral("3,50"));

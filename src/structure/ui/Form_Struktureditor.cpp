@@ -805,8 +805,8 @@ void Form_Struktureditor::GetBasis(int index)
     r.ShowNavi1 = QString::number(checkValue(Check_Fu_Hauptnavigation));
     r.ShowNavi2 = QString::number(checkValue(Check_Fu_Inhaltsnavigation));
     r.ShowContent = QString::number(checkValue(Check_Fu_Seiteninhalt));
-    r.Time1 = PageRules::timeFromBox(Text_Fu_Von->text());
-    r.Time2 = PageRules::timeFromBox(Text_Fu_Bis->text());
+    r.Time1 = Text_Fu_Von->text();
+    r.Time2 = Text_Fu_Bis->text();
     r.Link = QString::number(checkValue(Check_Fu_Link));
     r.LinkInt = QString::number(checkValue(Check_Fu_Intern));
     r.LinkExt = QString::number(checkValue(Check_Fu_Fenster));
