@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -597,6 +598,17 @@ private slots:
         level->insert("x9y");
         emit level->textEdited(level->text());
         QCOMPARE(level->text(), QStringLiteral("9"));
+        // A real paste from the clipboard, with the line break a copied cell brings.
+        QApplication::clipboard()->setText("2024-01-02\r\n");
+        von->clear();
+        von->paste();
+        QCOMPARE(von->text(), QStringLiteral("20240102"));
+        price->clear();
+        QApplication::clipboard()->setText("1.2.3 EUR");
+        price->paste();
+        QCOMPARE(price->text(), QStringLiteral("1,23"));
+        price->setText("12,5");
+        von->setText("01.02.2024 10:00");
 
         click(f, "Kontakt");
         const BasisRecord &home = f.pages().BasisArray[0];
