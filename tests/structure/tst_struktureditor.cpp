@@ -640,6 +640,27 @@ private slots:
         }
     }
 
+    // The link / syntax box stores what is typed: the design list offers entries but does
+    // not complete a typed beginning into one of them.
+    void syntaxStoresWhatIsTyped()
+    {
+        standardSite();
+        Form_Struktureditor f;
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto *syntax = f.findChild<QComboBox *>("Combo_Fu_Syntax");
+        syntax->lineEdit()->setFocus();
+        QTRY_VERIFY(syntax->lineEdit()->hasFocus());
+        for (const QString &typed : {QStringLiteral("a"), QStringLiteral("gal"), QStringLiteral("log")}) {
+            syntax->lineEdit()->clear();
+            QTest::keyClicks(syntax->lineEdit(), typed);
+            QCOMPARE(syntax->currentText(), typed);
+            QCOMPARE(f.pages().BasisArray[0].Syntax, typed);
+        }
+        QCOMPARE(f.activeNode()->data(0, PageTree::kIconRole).toInt(), 5);
+    }
+
     // Looking at pages never changes them, even values the lists do not know.
     void showingKeepsRecords()
     {

@@ -239,6 +239,8 @@ QWidget *Form_Struktureditor::buildPanel()
     Combo_Fu_Syntax = place(new QComboBox(g), "Combo_Fu_Syntax", tw(120, 255, 6675, 315), "Link / Syntax");
     Combo_Fu_Syntax->setEditable(true);
     Combo_Fu_Syntax->setInsertPolicy(QComboBox::NoInsert);
+    // The list offers entries; what is typed is stored as typed, not completed to an entry.
+    Combo_Fu_Syntax->setCompleter(nullptr);
     Combo_Fu_Syntax->addItems(PageRules::syntaxList());
     Combo_Fu_Syntax->setCurrentIndex(-1);
 
