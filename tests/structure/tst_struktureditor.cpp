@@ -638,6 +638,12 @@ private slots:
             QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
             QVERIFY2(!box->hasFocus(), name);
         }
+        auto *nav = f.findChild<QPlainTextEdit *>("Text_Fu_Navigationstext");
+        nav->setFocus();
+        QTRY_VERIFY(nav->hasFocus());
+        QTest::keyClick(nav, Qt::Key_Tab);
+        QVERIFY(!nav->hasFocus());
+        QCOMPARE(nav->toPlainText(), QStringLiteral("Home\nStart"));
     }
 
     // The link / syntax box stores what is typed: the design list offers entries but does

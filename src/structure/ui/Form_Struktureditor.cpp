@@ -201,6 +201,8 @@ QWidget *Form_Struktureditor::buildPanel()
     Text_Fu_Navigationstext = place(new QPlainTextEdit(g), "Text_Fu_Navigationstext", tw(120, 240, 6675, 1455),
                                     "Navigationstext");
     Text_Fu_Navigationstext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the next box; a TAB could not be stored in the page file anyway.
+    Text_Fu_Navigationstext->setTabChangesFocus(true);
 
     g = frame(p, "Frame_Fu_Vorschaubild", "Vorschaubild", tw(75, 3495, 6930, 1245));
     auto *box = new QFrame(g);
