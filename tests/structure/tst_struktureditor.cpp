@@ -608,6 +608,16 @@ private slots:
         price->paste();
         QCOMPARE(price->text(), QStringLiteral("1,23"));
         price->setText("12,5");
+        // At most 3 characters in Level and 19 in von and bis, typed or pasted.
+        level->clear();
+        QTest::keyClicks(level, "1234");
+        QCOMPARE(level->text(), QStringLiteral("123"));
+        QApplication::clipboard()->setText("01.02.2024 10:00:00 Uhr");
+        von->clear();
+        von->paste();
+        QCOMPARE(von->text(), QStringLiteral("01.02.2024 10:00:00"));
+        QTest::keyClicks(von, "1");
+        QCOMPARE(von->text(), QStringLiteral("01.02.2024 10:00:00"));
         von->setText("01.02.2024 10:00");
 
         click(f, "Kontakt");
@@ -678,8 +688,8 @@ private slots:
         // Values the boxes would refuse if typed, as older files hold them from a paste.
         QStringList pasted = pageLine("KT/3", "3", "Eingefuegt").split('\t');
         pasted[8] = "-5.00";
-        pasted[14] = "1a";
-        pasted[19] = "ab 01.01.2024";
+        pasted[14] = "1000a";
+        pasted[19] = "ab 01.01.2024 bis Ende Mai";
         pasted[20] = "31.12.2024 - 18 Uhr";
         writeFile("daten/basis.kiv", {"A\t5", pageLine("KT/1", "1", "Normal"), odd.join('\t'), pasted.join('\t')});
         writeFile("daten/produkt.kiv", {"A"});

@@ -236,7 +236,9 @@ QWidget *Form_Struktureditor::buildPanel()
     Text_Fu_Highlight = place(new QLineEdit(g), "Text_Fu_Highlight", tw(120, 255, 2340, 315), "Highlight");
     g = frame(p, "Frame_Fu_Level", "Level", tw(6195, 5460, 810, 690));
     Text_Fu_Level = place(new QLineEdit(g), "Text_Fu_Level", tw(120, 255, 555, 315), "Level");
-    Text_Fu_Level->setMaxLength(3);
+    // The length limits of Level, von and bis apply to what the user types or pastes (see
+    // the key filter); a longer value from the page file is shown and kept whole.
+    Text_Fu_Level->setProperty("typedLimit", 3);
     g = frame(p, "Frame_Fu_Syntax", "Link / Syntax", tw(75, 6165, 6930, 690));
     Combo_Fu_Syntax = place(new QComboBox(g), "Combo_Fu_Syntax", tw(120, 255, 6675, 315), "Link / Syntax");
     Combo_Fu_Syntax->setEditable(true);
@@ -260,8 +262,8 @@ QWidget *Form_Struktureditor::buildPanel()
     auto *lb = place(new QLabel(QStringLiteral("bis"), g), "Label_Fu_Bis", tw(120, 750, 435, 315));
     Text_Fu_Bis = place(new QLineEdit(g), "Text_Fu_Bis", tw(525, 720, 1875, 315));
     lb->setBuddy(Text_Fu_Bis);
-    Text_Fu_Von->setMaxLength(19);
-    Text_Fu_Bis->setMaxLength(19);
+    Text_Fu_Von->setProperty("typedLimit", 19);
+    Text_Fu_Bis->setProperty("typedLimit", 19);
     g = frame(p, "Frame_Fu_Link", "Link", tw(5320, 6870, 1680, 1200));
     Check_Fu_Link = place(new QCheckBox(QStringLiteral("Link"), g), "Check_Fu_Link", tw(120, 240, 1455, 315));
     Check_Fu_Intern = place(new QCheckBox(QStringLiteral("Intern"), g), "Check_Fu_Intern", tw(120, 540, 1455, 315));
@@ -284,7 +286,10 @@ QWidget *Form_Struktureditor::buildPanel()
         e->installEventFilter(this);
     auto refilter = [](QLineEdit *e, auto filter) {
         connect(e, &QLineEdit::textEdited, e, [e, filter](const QString &text) {
-            const QString clean = filter(text);
+            QString clean = filter(text);
+            const int limit = e->property("typedLimit").toInt();
+            if (limit > 0 && clean.size() > limit)
+                clean.truncate(limit);
             if (clean != text) {
                 const int cursor = qMax(0, e->cursorPosition() - int(text.size() - clean.size()));
                 e->setText(clean);
@@ -324,6 +329,10 @@ bool Form_Struktureditor::eventFilter(QObject *watched, QEvent *event)
             else
                 passed = PageRules::filterTimeKey(c);
             if (!passed)
+                return true;
+            const int limit = edit->property("typedLimit").toInt();
+            if (limit > 0 && *passed != QChar(8) &&
+                edit->text().size() - edit->selectedText().size() >= limit)
                 return true;
             if (*passed != c) {
                 edit->insert(QString(*passed));
