@@ -675,6 +675,12 @@ private slots:
             QCOMPARE(f.pages().BasisArray[0].Syntax, typed);
         }
         QCOMPARE(f.activeNode()->data(0, PageTree::kIconRole).toInt(), 5);
+        // Enter keeps the letter case typed, also when a keyword differs in case only.
+        syntax->lineEdit()->clear();
+        QTest::keyClicks(syntax->lineEdit(), "Kontakt");
+        QTest::keyClick(syntax->lineEdit(), Qt::Key_Return);
+        QCOMPARE(syntax->currentText(), QStringLiteral("Kontakt"));
+        QCOMPARE(f.pages().BasisArray[0].Syntax, QStringLiteral("Kontakt"));
     }
 
     // Looking at pages never changes them, even values the lists do not know.
