@@ -32,33 +32,20 @@ QString priceToBox(const QString &stored)
 
 QString priceFromBox(const QString &box)
 {
-    QString out;
-    bool separator = false;
-    for (QChar c : box) {
-        if (c.isDigit() && c.unicode() < 128) {
-            out += c;
-        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !separator) {
-            separator = true;
-            out += QLatin1Char('.');
-        }
-    }
-    return out;
+    return QString(box).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
 QString levelFromBox(const QString &box)
 {
-    QString digits;
+    if (box.isEmpty())
+        return QStringLiteral("0");
     for (QChar c : box)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return box; // not a number: kept as it stands
+    QString digits = box;
     while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
         digits.remove(0, 1);
-    return digits.isEmpty() ? QStringLiteral("0") : digits;
-}
-
-QString timeFromBox(const QString &box)
-{
-    return filterTimeText(box).left(19);
+    return digits;
 }
 
 int flagValue(const QString &field)

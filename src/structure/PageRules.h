@@ -19,16 +19,14 @@ QString navTextFromBox(const QString &box);
 // The node text while the user types: the box's first line.
 QString firstLine(const QString &box);
 
-// Price: stored with ".", shown with ",". Storing keeps digits and the first separator
-// only, so a pasted "1.2.3" or letters cannot reach the file.
+// Price: stored with ".", shown with ",".
 QString priceToBox(const QString &stored);
 QString priceFromBox(const QString &box);
 
-// Level: "" is "0"; leading zeros are dropped; only digits are kept.
+// Level: "" is "0"; a number loses its leading zeros; any other text is kept as it is.
+// Typed and pasted text is filtered as it reaches the box, so what the page file held is
+// only changed when the user edits it.
 QString levelFromBox(const QString &box);
-
-// Time window: only digits, ".", ":" and blanks are kept, at most 19 characters.
-QString timeFromBox(const QString &box);
 
 // A check box's state from a flag field: its leading number, rounded (2 is "grayed").
 int flagValue(const QString &field);

@@ -77,8 +77,8 @@ private slots:
         QCOMPARE(*PageRules::filterPriceKey("1", QChar(8)), QChar(8));
     }
 
-    // Pasted text obeys the same rules as typed text, and what reaches a box anyway is
-    // cleaned when it is stored.
+    // Pasted text obeys the same rules as typed text; the box then holds only what the
+    // filter let through, and storing converts that.
     void pastedAndStored_data()
     {
         QTest::addColumn<QString>("kind");
@@ -103,14 +103,39 @@ private slots:
         QFETCH(QString, stored);
         if (kind == "price") {
             QCOMPARE(PageRules::filterPriceText(current, inserted), filtered);
-            QCOMPARE(PageRules::priceFromBox(current + inserted), stored);
+            QCOMPARE(PageRules::priceFromBox(current + filtered), stored);
         } else if (kind == "level") {
             QCOMPARE(PageRules::filterLevelText(inserted), filtered);
-            QCOMPARE(PageRules::levelFromBox(current + inserted), stored);
+            QCOMPARE(PageRules::levelFromBox(current + filtered), stored);
         } else {
             QCOMPARE(PageRules::filterTimeText(inserted), filtered);
-            QCOMPARE(PageRules::timeFromBox(current + inserted), stored);
         }
+    }
+
+    // What a page file holds goes through show and store unchanged unless the rule itself
+    // converts it: the store does not filter text the user never typed.
+    void fileValuesSurviveShowAndStore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("price with point") << "price" << "12.50" << "12.50";
+        QTest::newRow("negative price") << "price" << "-5.00" << "-5.00";
+        QTest::newRow("price with text") << "price" << "ab 3.50" << "ab 3.50";
+        QTest::newRow("level number") << "level" << "2" << "2";
+        QTest::newRow("level zeros") << "level" << "000" << "0";
+        QTest::newRow("level empty") << "level" << "" << "0";
+        QTest::newRow("level not a number") << "level" << "1a" << "1a";
+    }
+    void fileValuesSurviveShowAndStore()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(QString, stored);
+        if (kind == "price")
+            QCOMPARE(PageRules::priceFromBox(PageRules::priceToBox(file)), stored);
+        else
+            QCOMPARE(PageRules::levelFromBox(file), stored);
     }
 
     void flagValue()

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -597,12 +598,89 @@ private slots:
         level->insert("x9y");
         emit level->textEdited(level->text());
         QCOMPARE(level->text(), QStringLiteral("9"));
+        // A real paste from the clipboard, with the line break a copied cell brings.
+        QApplication::clipboard()->setText("2024-01-02\r\n");
+        von->clear();
+        von->paste();
+        QCOMPARE(von->text(), QStringLiteral("20240102"));
+        price->clear();
+        QApplication::clipboard()->setText("1.2.3 EUR");
+        price->paste();
+        QCOMPARE(price->text(), QStringLiteral("1,23"));
+        price->setText("12,5");
+        // At most 3 characters in Level and 19 in von and bis, typed or pasted.
+        level->clear();
+        QTest::keyClicks(level, "1234");
+        QCOMPARE(level->text(), QStringLiteral("123"));
+        QApplication::clipboard()->setText("01.02.2024 10:00:00 Uhr");
+        von->clear();
+        von->paste();
+        QCOMPARE(von->text(), QStringLiteral("01.02.2024 10:00:00"));
+        QTest::keyClicks(von, "1");
+        QCOMPARE(von->text(), QStringLiteral("01.02.2024 10:00:00"));
+        von->setText("01.02.2024 10:00");
 
         click(f, "Kontakt");
         const BasisRecord &home = f.pages().BasisArray[0];
         QCOMPARE(home.Text, QStringLiteral("<br>Eins<br>Zwei"));
         QCOMPARE(home.Price, QStringLiteral("12.5"));
         QCOMPARE(home.Time1, QStringLiteral("01.02.2024 10:00"));
+    }
+
+    // The filtered boxes refuse characters, not keys: Tab still moves on to the next box.
+    void filteredBoxesLetTabThrough()
+    {
+        standardSite();
+        Form_Struktureditor f;
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        for (const char *name : {"Text_Fu_Preis", "Text_Fu_Level", "Text_Fu_Von", "Text_Fu_Bis"}) {
+            auto *box = f.findChild<QLineEdit *>(name);
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            const QString before = box->text();
+            QTest::keyClick(box, Qt::Key_Tab);
+            QVERIFY2(!box->hasFocus(), name);
+            QCOMPARE(box->text(), before);
+            box->setFocus();
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY2(!box->hasFocus(), name);
+        }
+        auto *nav = f.findChild<QPlainTextEdit *>("Text_Fu_Navigationstext");
+        nav->setFocus();
+        QTRY_VERIFY(nav->hasFocus());
+        QTest::keyClick(nav, Qt::Key_Tab);
+        QVERIFY(!nav->hasFocus());
+        QCOMPARE(nav->toPlainText(), QStringLiteral("Home\nStart"));
+    }
+
+    // The link / syntax box stores what is typed: the design list offers entries but does
+    // not complete a typed beginning into one of them.
+    void syntaxStoresWhatIsTyped()
+    {
+        standardSite();
+        Form_Struktureditor f;
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto *syntax = f.findChild<QComboBox *>("Combo_Fu_Syntax");
+        syntax->lineEdit()->setFocus();
+        QTRY_VERIFY(syntax->lineEdit()->hasFocus());
+        for (const QString &typed : {QStringLiteral("a"), QStringLiteral("gal"), QStringLiteral("log")}) {
+            syntax->lineEdit()->clear();
+            QTest::keyClicks(syntax->lineEdit(), typed);
+            QCOMPARE(syntax->currentText(), typed);
+            QCOMPARE(f.pages().BasisArray[0].Syntax, typed);
+        }
+        QCOMPARE(f.activeNode()->data(0, PageTree::kIconRole).toInt(), 5);
+        // Enter keeps the letter case typed, also when a keyword differs in case only.
+        syntax->lineEdit()->clear();
+        QTest::keyClicks(syntax->lineEdit(), "Kontakt");
+        QTest::keyClick(syntax->lineEdit(), Qt::Key_Return);
+        QCOMPARE(syntax->currentText(), QStringLiteral("Kontakt"));
+        QCOMPARE(f.pages().BasisArray[0].Syntax, QStringLiteral("Kontakt"));
     }
 
     // Looking at pages never changes them, even values the lists do not know.
@@ -613,11 +691,18 @@ private slots:
         odd[9] = "X";
         odd[4] = "alt\\fehlt.gif";
         odd[8] = "3.50";
-        writeFile("daten/basis.kiv", {"A\t5", pageLine("KT/1", "1", "Normal"), odd.join('\t')});
+        // Values the boxes would refuse if typed, as older files hold them from a paste.
+        QStringList pasted = pageLine("KT/3", "3", "Eingefuegt").split('\t');
+        pasted[8] = "-5.00";
+        pasted[14] = "1000a";
+        pasted[19] = "ab 01.01.2024 bis Ende Mai";
+        pasted[20] = "31.12.2024 - 18 Uhr";
+        writeFile("daten/basis.kiv", {"A\t5", pageLine("KT/1", "1", "Normal"), odd.join('\t'), pasted.join('\t')});
         writeFile("daten/produkt.kiv", {"A"});
         const QByteArray basis = readFile("daten/basis.kiv");
         Form_Struktureditor f;
         const QList<BasisRecord> records = f.pages().BasisArray;
+        click(f, "Eingefuegt");
         click(f, "Seltsam");
         QCOMPARE(f.findChild<QComboBox *>("Combo_Fu_Ust")->currentText(), QStringLiteral("X"));
         QCOMPARE(f.findChild<QLineEdit *>("Text_Fu_Preis")->text(), QStringLiteral("3,50"));

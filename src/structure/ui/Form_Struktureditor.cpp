@@ -208,6 +208,8 @@ QWidget *Form_Struktureditor::buildPanel()
     Text_Fu_Navigationstext = place(new QPlainTextEdit(g), "Text_Fu_Navigationstext", tw(120, 240, 6675, 1455),
                                     "Navigationstext");
     Text_Fu_Navigationstext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the next box; a TAB could not be stored in the page file anyway.
+    Text_Fu_Navigationstext->setTabChangesFocus(true);
 
     g = frame(p, "Frame_Fu_Vorschaubild", "Vorschaubild", tw(75, 3495, 6930, 1245));
     auto *box = new QFrame(g);
@@ -241,11 +243,15 @@ QWidget *Form_Struktureditor::buildPanel()
     Text_Fu_Highlight = place(new QLineEdit(g), "Text_Fu_Highlight", tw(120, 255, 2340, 315), "Highlight");
     g = frame(p, "Frame_Fu_Level", "Level", tw(6195, 5460, 810, 690));
     Text_Fu_Level = place(new QLineEdit(g), "Text_Fu_Level", tw(120, 255, 555, 315), "Level");
-    Text_Fu_Level->setMaxLength(3);
+    // The length limits of Level, von and bis apply to what the user types or pastes (see
+    // the key filter); a longer value from the page file is shown and kept whole.
+    Text_Fu_Level->setProperty("typedLimit", 3);
     g = frame(p, "Frame_Fu_Syntax", "Link / Syntax", tw(75, 6165, 6930, 690));
     Combo_Fu_Syntax = place(new QComboBox(g), "Combo_Fu_Syntax", tw(120, 255, 6675, 315), "Link / Syntax");
     Combo_Fu_Syntax->setEditable(true);
     Combo_Fu_Syntax->setInsertPolicy(QComboBox::NoInsert);
+    // The list offers entries; what is typed is stored as typed, not completed to an entry.
+    Combo_Fu_Syntax->setCompleter(nullptr);
     Combo_Fu_Syntax->addItems(PageRules::syntaxList());
     Combo_Fu_Syntax->setCurrentIndex(-1);
 
@@ -263,8 +269,8 @@ QWidget *Form_Struktureditor::buildPanel()
     auto *lb = place(new QLabel(QStringLiteral("bis"), g), "Label_Fu_Bis", tw(120, 750, 435, 315));
     Text_Fu_Bis = place(new QLineEdit(g), "Text_Fu_Bis", tw(525, 720, 1875, 315));
     lb->setBuddy(Text_Fu_Bis);
-    Text_Fu_Von->setMaxLength(19);
-    Text_Fu_Bis->setMaxLength(19);
+    Text_Fu_Von->setProperty("typedLimit", 19);
+    Text_Fu_Bis->setProperty("typedLimit", 19);
     g = frame(p, "Frame_Fu_Link", "Link", tw(5320, 6870, 1680, 1200));
     Check_Fu_Link = place(new QCheckBox(QStringLiteral("Link"), g), "Check_Fu_Link", tw(120, 240, 1455, 315));
     Check_Fu_Intern = place(new QCheckBox(QStringLiteral("Intern"), g), "Check_Fu_Intern", tw(120, 540, 1455, 315));
@@ -287,7 +293,10 @@ QWidget *Form_Struktureditor::buildPanel()
         e->installEventFilter(this);
     auto refilter = [](QLineEdit *e, auto filter) {
         connect(e, &QLineEdit::textEdited, e, [e, filter](const QString &text) {
-            const QString clean = filter(text);
+            QString clean = filter(text);
+            const int limit = e->property("typedLimit").toInt();
+            if (limit > 0 && clean.size() > limit)
+                clean.truncate(limit);
             if (clean != text) {
                 const int cursor = qMax(0, e->cursorPosition() - int(text.size() - clean.size()));
                 e->setText(clean);
@@ -315,7 +324,9 @@ bool Form_Struktureditor::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         auto *edit = qobject_cast<QLineEdit *>(watched);
         const QString text = key->text();
-        if (edit && text.size() == 1 && text[0] != QChar(0x7f)) {
+        // Tab and Shift+Tab move the focus; they are never typed into the box.
+        const bool focusKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (edit && !focusKey && text.size() == 1 && text[0] != QChar(0x7f)) {
             const QChar c = text[0];
             std::optional<QChar> passed;
             if (edit == Text_Fu_Preis)
@@ -325,6 +336,10 @@ bool Form_Struktureditor::eventFilter(QObject *watched, QEvent *event)
             else
                 passed = PageRules::filterTimeKey(c);
             if (!passed)
+                return true;
+            const int limit = edit->property("typedLimit").toInt();
+            if (limit > 0 && *passed != QChar(8) &&
+                edit->text().size() - edit->selectedText().size() >= limit)
                 return true;
             if (*passed != c) {
                 edit->insert(QString(*passed));
@@ -810,8 +825,8 @@ void Form_Struktureditor::GetBasis(int index)
     r.ShowNavi1 = QString::number(checkValue(Check_Fu_Hauptnavigation));
     r.ShowNavi2 = QString::number(checkValue(Check_Fu_Inhaltsnavigation));
     r.ShowContent = QString::number(checkValue(Check_Fu_Seiteninhalt));
-    r.Time1 = PageRules::timeFromBox(Text_Fu_Von->text());
-    r.Time2 = PageRules::timeFromBox(Text_Fu_Bis->text());
+    r.Time1 = Text_Fu_Von->text();
+    r.Time2 = Text_Fu_Bis->text();
     r.Link = QString::number(checkValue(Check_Fu_Link));
     r.LinkInt = QString::number(checkValue(Check_Fu_Intern));
     r.LinkExt = QString::number(checkValue(Check_Fu_Fenster));
