@@ -444,12 +444,6 @@ private slots:
         QCOMPARE(f->aktuellerBlock(), 0);
         QCOMPARE(f->findChild<ZOVFrame *>("ZOVFrameInhalt")->Caption(), QStringLiteral("Kontakt"));
         QVERIFY(!action(*f, "minus")->isEnabled());
-        // The link dialog offers the site's pages in tree order.
-        const QList<ZOVEditPage> pages = f->sitePages();
-        QCOMPARE(pages.size(), 3);
-        QCOMPARE(pages[0].key, QStringLiteral("1"));
-        QCOMPARE(pages[0].caption, QStringLiteral("Home"));
-        QCOMPARE(pages[1].caption, QStringLiteral("Kontakt"));
     }
 
 

@@ -30,7 +30,6 @@ class Dateiauswahlpaar;
 class PageTree;
 class ZOVEdit;
 class ZOVFrame;
-struct ZOVEditPage;
 class ProjectFolder;
 
 // "Seitenmanager": the site's page tree with the page commands and the property panel of
@@ -68,7 +67,6 @@ public:
     // Where the block picture is shown in its pane.
     QRect imagedtGeometry() const;
     // The site's pages as the link dialog offers them: tree order, key and node text.
-    QList<ZOVEditPage> sitePages() const;
 
     // Fills the content tab for the page (its current block), and stores the tab's
     // controls into that block. Public so the page panel, the buttons and tests use one way.

@@ -261,18 +261,7 @@ void Form_Struktureditor::ensureEditor()
     // The editing surface starts its renderer when it is created, so it is made when the
     // tab is first filled and then reused for every block.
     m_edit = new ZOVEdit(ProjectFolder::current(), FrameInhalt);
-    m_edit->setPageProvider([this] { return sitePages(); });
     m_editHost->addWidget(m_edit);
-}
-
-QList<ZOVEditPage> Form_Struktureditor::sitePages() const
-{
-    QList<ZOVEditPage> out;
-    for (const OutlineEntry &e : outline()) {
-        const BasisRecord &r = m_data.BasisArray[e.index];
-        out.append({r.Key, nodeText(r.Text)});
-    }
-    return out;
 }
 
 QRect Form_Struktureditor::imagedtGeometry() const

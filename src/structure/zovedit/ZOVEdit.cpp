@@ -741,7 +741,7 @@ void ZOVEdit::InsertLink()
         v.target = t.target;
         v.newWindow = m.value(QStringLiteral("target")).toString().toLower() == QLatin1String("_blank");
     }
-    if (!ShowLinkDialog(v, this, m_pages ? m_pages() : QList<ZOVEditPage>{}))
+    if (!ShowLinkDialog(v, this))
         return;
     if (mode == 1) {
         runScript(QStringLiteral("zov.insertHtml(%1)")

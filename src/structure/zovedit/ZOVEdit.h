@@ -62,9 +62,6 @@ public:
     void PastePlainText();
     void subClass_Shortcut(int code, bool *passOn);
 
-    // The site's pages for internal links; set by the page editor.
-    void setPageProvider(ZOVEditPageProvider provider) { m_pages = std::move(provider); }
-
     const QList<Schriftstil> &styleTable() const { return m_rows; }
     const QString &fontRules() const { return m_fontRules; }
     bool fontsLoaded() const { return m_fontsOk; }
@@ -132,7 +129,6 @@ private:
     QWebChannel *m_channel = nullptr;
     ZOVEditBridge *m_bridge = nullptr;
     ClassDHTML *m_subClass = nullptr;
-    ZOVEditPageProvider m_pages;
 
     QString m_docId;       // base address of the current document, unique per load
     int m_docCounter = 0;

@@ -33,7 +33,7 @@ void ZOVEditLink::setDefaultWebPrefix(const QString &p)
     prefix() = p;
 }
 
-ZOVEditLink::ZOVEditLink(QWidget *parent, const QList<ZOVEditPage> &pages) : QDialog(parent)
+ZOVEditLink::ZOVEditLink(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ZOVEditLink"));
     setWindowTitle(QStringLiteral("Link"));
@@ -67,22 +67,6 @@ ZOVEditLink::ZOVEditLink(QWidget *parent, const QList<ZOVEditPage> &pages) : QDi
         m_targets[k]->setObjectName(QStringLiteral("TextLink%1").arg(k));
         m_targets[k]->setAccessibleName(QString::fromUtf8(kKindNames[k]));
         row->addWidget(m_targets[k], 1);
-        if (k == 1 && !pages.isEmpty()) {
-            // The site's pages, so an internal link need not be typed by its key.
-            auto *label = new QLabel(QStringLiteral("Seite:"));
-            m_pages = new QComboBox;
-            m_pages->setObjectName(QStringLiteral("ComboSeite"));
-            label->setBuddy(m_pages);
-            m_pages->addItem(QString());
-            for (const auto &p : pages)
-                m_pages->addItem(p.caption.isEmpty() ? p.key : p.caption + QStringLiteral(" (") + p.key + QLatin1Char(')'), p.key);
-            connect(m_pages, &QComboBox::activated, this, [this](int i) {
-                if (i > 0)
-                    m_targets[1]->setText(m_pages->itemData(i).toString());
-            });
-            row->addWidget(label);
-            row->addWidget(m_pages, 1);
-        }
         m_frames->addWidget(frame);
     }
 
@@ -172,9 +156,9 @@ void ZOVEditLink::setNewWindow(bool on)
     m_window->setChecked(on);
 }
 
-bool ShowLinkDialog(LinkValues &v, QWidget *parent, const QList<ZOVEditPage> &pages)
+bool ShowLinkDialog(LinkValues &v, QWidget *parent)
 {
-    auto *dlg = new ZOVEditLink(parent, pages);
+    auto *dlg = new ZOVEditLink(parent);
     dlg->setLinkCaption(v.caption);
     dlg->setLinkType(v.kind);
     if (!v.target.isEmpty())

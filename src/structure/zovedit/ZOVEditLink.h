@@ -8,26 +8,17 @@
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 
 namespace vcm {
-
-// A page of the site as the link dialog offers it for internal links.
-struct ZOVEditPage
-{
-    QString key;     // what follows "index.php?page="
-    QString caption; // what the user recognises the page by
-};
-using ZOVEditPageProvider = std::function<QList<ZOVEditPage>()>;
 
 // The modal link dialog "Link" of the HTML block editor.
 class ZOVEditLink : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ZOVEditLink(QWidget *parent = nullptr, const QList<ZOVEditPage> &pages = {});
+    explicit ZOVEditLink(QWidget *parent = nullptr);
 
     QString LinkCaption() const;
     void setLinkCaption(const QString &text);
@@ -50,7 +41,6 @@ private:
     QCheckBox *m_window = nullptr;
     QStackedWidget *m_frames = nullptr;
     QLineEdit *m_targets[3] = {};
-    QComboBox *m_pages = nullptr;
     QLineEdit *m_text = nullptr;
     int m_kind = 0;
     bool m_ok = false;
@@ -66,6 +56,6 @@ struct LinkValues
 
 // Fills the dialog, shows it modally and reads every value back (also on "Abbrechen");
 // returns true when it was closed with "OK".
-bool ShowLinkDialog(LinkValues &values, QWidget *parent, const QList<ZOVEditPage> &pages = {});
+bool ShowLinkDialog(LinkValues &values, QWidget *parent);
 
 } // namespace vcm

@@ -761,7 +761,6 @@ private slots:
 
     void newLinkOverSelection()
     {
-        m_edit->setPageProvider([] { return QList<ZOVEditPage>{{"3", "Home"}, {"7", "Kontakt"}}; });
         QVERIFY(load("<P class=std>Hallo Welt</P>"));
         QVERIFY(selectText("Welt"));
         bool checked = false;
@@ -769,19 +768,13 @@ private slots:
             checked = d->LinkCaption() == "Welt" && d->LinkType() == 0 && d->Link() == "https://" &&
                       !d->NewWindow() && d->windowTitle() == "Externer Link";
             d->findChild<QRadioButton *>("OptionIntern")->click();
-            auto *pages = d->findChild<QComboBox *>("ComboSeite");
-            QVERIFY(pages);
-            QCOMPARE(pages->count(), 3);
-            pages->setCurrentIndex(2);
-            emit pages->activated(2);
-            QCOMPARE(d->findChild<QLineEdit *>("TextLink1")->text(), QStringLiteral("7"));
+            d->findChild<QLineEdit *>("TextLink1")->setText("7");
             d->findChild<QCheckBox *>("CheckWindow")->setChecked(true);
             d->findChild<QPushButton *>("CmdOK")->click();
         });
         click("link_einfuegen");
         QVERIFY(checked);
         QCOMPARE(body(), QStringLiteral("<p class=\"std\">Hallo <a href=\"index.php?page=7\" target=\"_blank\">Welt</a></p>"));
-        m_edit->setPageProvider({});
     }
 
     void editLinkKinds()
