@@ -9,6 +9,7 @@
 #include "structure/zovedit/ZOVEditSetup.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -24,6 +25,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumora Content Management"));
     QApplication::setOrganizationName(QStringLiteral("Vellumora"));
+    // The windows' fixed layouts are measured for an 8-point interface font.
+    QFont uiFont = QApplication::font();
+    uiFont.setPointSizeF(8);
+    QApplication::setFont(uiFont);
 
     // German texts for Qt's own buttons and dialogs.
     QTranslator qtTexts;
