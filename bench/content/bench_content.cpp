@@ -2,9 +2,10 @@
 // next thumbnail stores the block that was edited, fills the tab with the next one (list,
 // pictures, controls) and waits until the editing surface takes input. One window, one
 // surface. Goal: under 100 ms per switch after the first load, over 200 switches.
-#include "common/Cp1252.h"
+#include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
+#include "structure/zovedit/EditingSurfaceSetup.h"
 #include "structure/ui/BlockThumbnails.h"
 #include "structure/ui/Form_Struktureditor.h"
 #include "structure/zovedit/ZOVEdit.h"
@@ -37,24 +38,10 @@ static bool waitReady(ZOVEdit &edit, int timeoutMs)
     return edit.isReady();
 }
 
-static bool writeLines(const QString &path, const QStringList &lines)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString &l : lines)
-        f.write(Cp1252::encode(l) + "\r\n");
-    return true;
-}
-
 int main(int argc, char **argv)
 {
     QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareEditingSurface(runtime.path());
     QApplication app(argc, argv);
 
     // The demo site's styles and pictures, with one page of 20 blocks, half with a picture.
@@ -81,8 +68,8 @@ int main(int argc, char **argv)
         const QString bild = i % 2 ? QString::fromLatin1(pictures[(i / 2) % 4]) : QStringLiteral("emptydatei.gif");
         produkt << QStringLiteral("1\t9\t%1\t%2\t\t%3\t\t\t0\t0\t0").arg(bild, b).arg(1 + i % 4);
     }
-    if (!writeLines(project.filePath("daten/basis.kiv"), {"A\t10", page.join('\t')}) ||
-        !writeLines(project.filePath("daten/produkt.kiv"), produkt)) {
+    if (!DataFile::writeLines(project.filePath("daten/basis.kiv"), {"A\t10", page.join('\t')}) ||
+        !DataFile::writeLines(project.filePath("daten/produkt.kiv"), produkt)) {
         std::fprintf(stderr, "cannot write the page files\n");
         return 2;
     }

@@ -3,6 +3,7 @@
 // Goal: under 100 ms per switch after the first load, over 200 switches.
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
+#include "structure/zovedit/EditingSurfaceSetup.h"
 #include "structure/zovedit/ZOVEdit.h"
 
 #include <QApplication>
@@ -32,11 +33,7 @@ static bool waitReady(ZOVEdit &edit, int timeoutMs)
 int main(int argc, char **argv)
 {
     QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareEditingSurface(runtime.path());
     QApplication app(argc, argv);
 
     QTemporaryDir project;

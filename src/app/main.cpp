@@ -6,6 +6,7 @@
 
 #include "structure/StructureWindows.h"
 #include "transfer/TransferWindows.h"
+#include "structure/zovedit/EditingSurfaceSetup.h"
 #include "structure/zovedit/ZOVEditSetup.h"
 
 #include <QApplication>
@@ -14,14 +15,9 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <unistd.h>
-
 int main(int argc, char *argv[])
 {
-    // The HTML editing surface's renderer refuses to sandbox itself under root.
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    vcm::prepareEditingSurface();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumora Content Management"));
     QApplication::setOrganizationName(QStringLiteral("Vellumora"));

@@ -1,6 +1,7 @@
 // The tab "Seiteninhalt" with the real HTML block editor: filling and storing blocks, the
 // block commands, the thumbnails, the layout, and that the asynchronous editing surface
 // never empties or rewrites a block behind the user's back.
+#include "common/DataFile.h"
 #include "common/Cp1252.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/Dateiauswahlpaar.h"
@@ -30,6 +31,8 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "support/EditingSurfaceTestMain.h"
 #include <QTreeWidgetItemIterator>
 
 #include <QWebEnginePage>
@@ -87,10 +90,7 @@ class ContentTest : public QObject
 
     void writeFile(const QString &rel, const QStringList &lines)
     {
-        QFile f(m_dir->filePath(rel));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        for (const QString &l : lines)
-            f.write(Cp1252::encode(l) + "\r\n");
+        QVERIFY(DataFile::writeLines(m_dir->filePath(rel), lines));
     }
     QByteArray readFile(const QString &rel) const
     {
@@ -701,21 +701,6 @@ private slots:
     }
 };
 
-// The editing surface needs a private runtime folder, and every view must go before the
-// application does (each test deletes its window).
-int main(int argc, char **argv)
-{
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ContentTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VCM_EDITING_SURFACE_TEST_MAIN(ContentTest)
 
 #include "tst_content.moc"

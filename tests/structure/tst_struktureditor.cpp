@@ -1,6 +1,6 @@
 // The page structure editor window: page commands, clipboard, dragging, the property panel
 // and writing the page files.
-#include "common/Cp1252.h"
+#include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/Dateiauswahlpaar.h"
 #include "common/ui/MessageService.h"
@@ -27,6 +27,8 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "support/EditingSurfaceTestMain.h"
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 
@@ -75,10 +77,7 @@ class EditorTest : public QObject
 
     void writeFile(const QString &rel, const QStringList &lines)
     {
-        QFile f(m_dir->filePath(rel));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        for (const QString &l : lines)
-            f.write(Cp1252::encode(l) + "\r\n");
+        QVERIFY(DataFile::writeLines(m_dir->filePath(rel), lines));
     }
     QByteArray readFile(const QString &rel) const
     {
@@ -777,17 +776,5 @@ private slots:
     }
 };
 
-// The content tab holds a web engine view: its renderer needs a private runtime folder.
-int main(int argc, char **argv)
-{
-    QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    EditorTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+VCM_EDITING_SURFACE_TEST_MAIN(EditorTest)
 #include "tst_struktureditor.moc"
