@@ -1,5 +1,6 @@
 #include "structure/Blockliste.h"
 
+#include "common/Dateiauswahl.h"
 #include "common/Numbers.h"
 
 #include <QPainter>
@@ -143,19 +144,11 @@ QImage thumbnail(int layout, bool current, const QImage &picture)
 
 QRectF fitRect(const QSizeF &picture, const QSizeF &box)
 {
-    double w = picture.width();
-    double h = picture.height();
-    if (w <= 0 || h <= 0)
+    if (picture.width() <= 0 || picture.height() <= 0)
         return QRectF(box.width() / 2, box.height() / 2, 0, 0);
-    if (w > box.width()) {
-        h = h * box.width() / w;
-        w = box.width();
-    }
-    if (h > box.height()) {
-        w = w * box.height() / h;
-        h = box.height();
-    }
-    return QRectF((box.width() - w) / 2, (box.height() - h) / 2, w, h);
+    const QSizeF fitted = Dateiauswahl::fitPreview(picture, box);
+    return QRectF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2, fitted.width(),
+                  fitted.height());
 }
 
 ScrollState scrollRule(int canvasHeight, int viewportHeight, const ScrollState &now)
