@@ -32,7 +32,7 @@ public:
     // The same for an absolute base folder instead of the project root.
     static QString resolve(const QString &base, const QString &stored);
 
-    // The text form the spec's programs show and store: root, one backslash, relative path
+    // The text form the windows show and the files store: root, one backslash, relative path
     // (no second backslash when the root already ends with one).
     QString storedForm(const QString &stored) const;
 
