@@ -61,13 +61,6 @@ QString ProjectFolder::resolve(const QString &base, const QString &stored)
     return current;
 }
 
-QString ProjectFolder::storedForm(const QString &stored) const
-{
-    if (m_root.endsWith(QLatin1Char('\\')) || m_root.endsWith(QLatin1Char('/')))
-        return m_root + stored;
-    return m_root + QLatin1Char('\\') + stored;
-}
-
 bool ProjectFolder::isSafeRelative(const QString &stored)
 {
     if (stored.isEmpty() || stored.startsWith(QLatin1Char('\\')) || stored.startsWith(QLatin1Char('/')))

@@ -32,10 +32,6 @@ public:
     // The same for an absolute base folder instead of the project root.
     static QString resolve(const QString &base, const QString &stored);
 
-    // The text form the windows show and the files store: root, one backslash, relative path
-    // (no second backslash when the root already ends with one).
-    QString storedForm(const QString &stored) const;
-
     // True when a stored relative path stays inside its base: no empty, "." or ".."
     // component, no drive letter, no leading separator.
     static bool isSafeRelative(const QString &stored);

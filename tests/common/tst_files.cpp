@@ -126,8 +126,6 @@ private slots:
         writeRaw(dir.filePath("Galerie/Alt/Bild.GIF"), "x");
         QCOMPARE(pf.path("galerie\\ALT\\bild.gif"), dir.filePath("Galerie/Alt/Bild.GIF"));
         QCOMPARE(pf.path("neu\\datei.txt"), dir.filePath("neu/datei.txt"));
-        QCOMPARE(ProjectFolder("C:\\").storedForm("setup.kiv"), QStringLiteral("C:\\setup.kiv"));
-        QCOMPARE(ProjectFolder("C:\\p").storedForm("setup.kiv"), QStringLiteral("C:\\p\\setup.kiv"));
     }
 
     void safeRelative_data()
