@@ -42,15 +42,30 @@ std::optional<QStringList> readLines(const QString &path)
     return splitLines(*text);
 }
 
+bool openUnbuffered(QSaveFile &file)
+{
+    return file.isOpen() || file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool openAndWriteAll(QSaveFile &file, const QByteArray &bytes)
+{
+    if (!openUnbuffered(file))
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 WriteResult writeBytes(const QString &path, const QByteArray &bytes)
 {
     WriteResult r;
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        r.error = f.errorString();
-        return r;
-    }
-    if (f.write(bytes) != bytes.size()) {
+    if (!openAndWriteAll(f, bytes)) {
         r.error = f.errorString();
         f.cancelWriting();
         return r;

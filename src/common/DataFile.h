@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QSaveFile;
+
 namespace vcm {
 
 // Text files of the project folder: Windows-1252, one record a line, CR LF line ends.
@@ -38,6 +40,15 @@ WriteResult writeText(const QString &path, const QString &text);
 
 // Writes raw bytes atomically.
 WriteResult writeBytes(const QString &path, const QByteArray &bytes);
+
+// Opens `file` (if it is not open yet) without Qt's write buffer and writes every byte.
+// False on any short write. Through the buffer, a write cut short by a full disk or a size
+// limit is not reported and commit() then keeps a truncated file.
+bool openAndWriteAll(QSaveFile &file, const QByteArray &bytes);
+
+// Opens `file` for writing without Qt's write buffer, so that every later write() reports
+// exactly what reached the disk.
+bool openUnbuffered(QSaveFile &file);
 
 } // namespace DataFile
 } // namespace vcm

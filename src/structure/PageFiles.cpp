@@ -1,6 +1,7 @@
 #include "structure/PageFiles.h"
 
 #include "common/Cp1252.h"
+#include "common/DataFile.h"
 #include "common/Fields.h"
 #include "common/Numbers.h"
 #include "common/ProjectFolder.h"
@@ -216,9 +217,9 @@ PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder
         produktFile.cancelWriting();
         return result;
     };
-    if (!basisFile.open(QIODevice::WriteOnly) || basisFile.write(basisBytes) != basisBytes.size())
+    if (!DataFile::openAndWriteAll(basisFile, basisBytes))
         return fail(basisFile);
-    if (!produktFile.open(QIODevice::WriteOnly) || produktFile.write(produktBytes) != produktBytes.size())
+    if (!DataFile::openAndWriteAll(produktFile, produktBytes))
         return fail(produktFile);
     if (!basisFile.commit()) {
         result.error = basisFile.errorString();

@@ -2,6 +2,7 @@
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "common/SettingsFile.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,14 +78,17 @@ private slots:
         QTemporaryDir dir;
         const QString p = dir.filePath("keep.kiv");
         writeRaw(p, "old\r\n");
-        // A read-only folder refuses the temporary file: the old content must survive.
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (QFileInfo(dir.path()).isWritable() && ::geteuid() == 0)
-            QSKIP("root writes into read-only folders");
-        auto r = DataFile::writeLines(p, {"new"});
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // The disk gives out in the middle of the write: the old content must survive whole.
+        DataFile::WriteResult r;
+        {
+            test::FileSizeLimit limit(64);
+            QVERIFY(limit.ok());
+            r = DataFile::writeLines(p, QStringList(50, QStringLiteral("eine lange neue Zeile")));
+        }
         QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
         QCOMPARE(readRaw(p), QByteArray("old\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kiv"}); // no leftovers
     }
 
     void settings_data()

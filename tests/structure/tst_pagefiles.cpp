@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/FileSizeLimit.h"
+
 using namespace vcm;
 
 namespace {
@@ -324,6 +326,29 @@ private slots:
         const auto res = PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}});
         QVERIFY(!res.ok);
         QCOMPARE(readFile(dir.filePath("daten/basis.kiv")), QByteArray("A\t1\r\n"));
+    }
+
+    void diskFullInTheMiddleKeepsBothFiles()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("daten");
+        for (const char *name : {"daten/basis.kiv", "daten/produkt.kiv"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("A\r\n");
+        }
+        PageData d;
+        PageFiles::LeseBasis({"A\t5", page("KT/1", "1", QString(300, QLatin1Char('x')))}, d);
+        PageFiles::LeseProdukt({"A"}, d);
+        PageFiles::SaveResult res;
+        {
+            test::FileSizeLimit limit(100);
+            QVERIFY(limit.ok());
+            res = PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}});
+        }
+        QVERIFY(!res.ok);
+        QCOMPARE(readFile(dir.filePath("daten/basis.kiv")), QByteArray("A\r\n"));
+        QCOMPARE(readFile(dir.filePath("daten/produkt.kiv")), QByteArray("A\r\n"));
     }
 };
 

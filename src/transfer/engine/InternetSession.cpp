@@ -1,6 +1,7 @@
 #include "transfer/engine/InternetSession.h"
 
 #include "common/Cp1252.h"
+#include "common/DataFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -401,7 +402,7 @@ bool FtpConnection::getFile(const QString &serverPath, const QString &localPath)
     bool ok = false;
     const QByteArray path = pathBytes(serverPath, &ok);
     QSaveFile file(localPath);
-    if (!ok || !d->usable() || !file.open(QIODevice::WriteOnly) || !d->prepare(path)) {
+    if (!ok || !d->usable() || !DataFile::openUnbuffered(file) || !d->prepare(path)) {
         m_lastResult = CURLE_WRITE_ERROR;
         return false;
     }

@@ -1,6 +1,7 @@
 #include "transfer/engine/PasswordProtection.h"
 
 #include "common/Cp1252.h"
+#include "common/DataFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,11 +45,10 @@ QByteArray readOrCreateKey()
     key.resize(crypto_secretbox_KEYBYTES);
     randombytes_buf(key.data(), size_t(key.size()));
     QSaveFile f(keyFilePath());
-    if (!f.open(QIODevice::WriteOnly))
+    if (!DataFile::openUnbuffered(f))
         return {};
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    f.write(key);
-    if (!f.commit())
+    if (!DataFile::openAndWriteAll(f, key) || !f.commit())
         return {};
     QFile::setPermissions(keyFilePath(), QFile::ReadOwner | QFile::WriteOwner);
     return key;
