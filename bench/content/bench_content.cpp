@@ -5,6 +5,7 @@
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
+#include "../EditorBenchSupport.h"
 #include "structure/zovedit/EditingSurfaceSetup.h"
 #include "structure/ui/BlockThumbnails.h"
 #include "structure/ui/Form_Struktureditor.h"
@@ -26,17 +27,6 @@
 #include <memory>
 
 using namespace vcm;
-
-static bool waitReady(ZOVEdit &edit, int timeoutMs)
-{
-    if (edit.isReady())
-        return true;
-    QEventLoop loop;
-    QObject::connect(&edit, &ZOVEdit::documentReady, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return edit.isReady();
-}
 
 int main(int argc, char **argv)
 {
@@ -85,7 +75,7 @@ int main(int argc, char **argv)
     window->findChild<QTabBar *>("TabStrip")->setCurrentIndex(1);
     ZOVEdit *edit = window->editor();
     // The first load is not counted.
-    if (!edit || !waitReady(*edit, 10000)) {
+    if (!edit || !bench::waitReady(*edit, 10000)) {
         std::fprintf(stderr, "the editing surface never became ready\n");
         return 2;
     }
@@ -103,7 +93,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(list, Qt::LeftButton, {}, list->thumbnailRect(next).center());
-        if (!waitReady(*edit, 5000) || window->aktuellerBlock() != next) {
+        if (!bench::waitReady(*edit, 5000) || window->aktuellerBlock() != next) {
             std::fprintf(stderr, "switch %d failed\n", i);
             return 2;
         }

@@ -3,6 +3,7 @@
 // Goal: under 100 ms per switch after the first load, over 200 switches.
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
+#include "../EditorBenchSupport.h"
 #include "structure/zovedit/EditingSurfaceSetup.h"
 #include "structure/zovedit/ZOVEdit.h"
 
@@ -18,17 +19,6 @@
 #include <cstdio>
 
 using namespace vcm;
-
-static bool waitReady(ZOVEdit &edit, int timeoutMs)
-{
-    if (edit.isReady())
-        return true;
-    QEventLoop loop;
-    QObject::connect(&edit, &ZOVEdit::documentReady, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return edit.isReady();
-}
 
 int main(int argc, char **argv)
 {
@@ -48,7 +38,7 @@ int main(int argc, char **argv)
     auto *edit = new ZOVEdit(ProjectFolder(project.path()));
     edit->resize(800, 500);
     edit->show();
-    if (!waitReady(*edit, 10000)) {
+    if (!bench::waitReady(*edit, 10000)) {
         std::fprintf(stderr, "the editing surface never became ready\n");
         return 2;
     }
@@ -65,7 +55,7 @@ int main(int argc, char **argv)
 
     // The first load is not counted.
     edit->setTextHTML(blocks[0]);
-    waitReady(*edit, 10000);
+    bench::waitReady(*edit, 10000);
 
     const int switches = 200;
     QList<double> ms;
@@ -79,7 +69,7 @@ int main(int argc, char **argv)
         t.start();
         const QString stored = edit->TextHTML();
         edit->setTextHTML(blocks[i % blocks.size()]);
-        if (!waitReady(*edit, 5000) || stored.isEmpty()) {
+        if (!bench::waitReady(*edit, 5000) || stored.isEmpty()) {
             std::fprintf(stderr, "switch %d failed\n", i);
             return 2;
         }

@@ -2,6 +2,7 @@
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "common/SettingsFile.h"
+#include "support/TestFiles.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -19,11 +20,6 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-QByteArray readRaw(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 } // namespace
 
@@ -55,7 +51,7 @@ private slots:
         QTemporaryDir dir;
         const QString p = dir.filePath("x.kiv");
         QVERIFY(DataFile::writeLines(p, {"A\t7", QStringLiteral("Grüße\t€")}));
-        QCOMPARE(readRaw(p), QByteArray("A\t7\r\nGr\xFC\xDF" "e\t\x80\r\n"));
+        QCOMPARE(test::readBytes(p), QByteArray("A\t7\r\nGr\xFC\xDF" "e\t\x80\r\n"));
         QCOMPARE(*DataFile::readLines(p), (QStringList{"A\t7", QStringLiteral("Grüße\t€")}));
         QVERIFY(!DataFile::readLines(dir.filePath("missing.kiv")));
     }
@@ -66,7 +62,7 @@ private slots:
         auto r = DataFile::writeLines(dir.filePath("l.kiv"), {QString::fromUtf8("łódź")});
         QVERIFY(r.ok);
         QVERIFY(r.lossy);
-        QVERIFY(!readRaw(dir.filePath("l.kiv")).contains('\x1A'));
+        QVERIFY(!test::readBytes(dir.filePath("l.kiv")).contains('\x1A'));
         // A folder that does not exist: failure, reported.
         auto bad = DataFile::writeLines(dir.filePath("nope/x.kiv"), {"a"});
         QVERIFY(!bad.ok);
@@ -87,7 +83,7 @@ private slots:
         }
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
-        QCOMPARE(readRaw(p), QByteArray("old\r\n"));
+        QCOMPARE(test::readBytes(p), QByteArray("old\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kiv"}); // no leftovers
     }
 

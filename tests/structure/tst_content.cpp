@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/TestFiles.h"
 #include "support/EditingSurfaceTestMain.h"
 #include <QTreeWidgetItemIterator>
 
@@ -94,8 +95,7 @@ class ContentTest : public QObject
     }
     QByteArray readFile(const QString &rel) const
     {
-        QFile f(m_dir->filePath(rel));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return test::readBytes(m_dir->filePath(rel));
     }
 
     // Home (key 1, three blocks), Kontakt (key 2, one block), Leer (key 3, no content).

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/TestFiles.h"
 #include "support/FileSizeLimit.h"
 
 using namespace vcm;
@@ -23,11 +24,6 @@ QStringList lines(const QByteArray &bytes)
     return l;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The pre-order of a parent list as the tree would give it.
 QList<OutlineEntry> outlineOf(const QList<int> &parents)
@@ -104,8 +100,8 @@ private slots:
         const auto r = PageFiles::SaveBasisAndContent(folder, d, outlineOf(parents));
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(!r.lossy);
-        QCOMPARE(readFile(dir.filePath("daten/basis.kiv")), basis);
-        QCOMPARE(readFile(dir.filePath("daten/produkt.kiv")), produkt);
+        QCOMPARE(test::readBytes(dir.filePath("daten/basis.kiv")), basis);
+        QCOMPARE(test::readBytes(dir.filePath("daten/produkt.kiv")), produkt);
     }
 
     void depthRule_data()
@@ -290,8 +286,8 @@ private slots:
         const auto res = PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}});
         QVERIFY(res.ok);
         QCOMPARE(res.lossy, cleaned.contains('?'));
-        const QStringList bl = lines(readFile(dir.filePath("daten/basis.kiv")));
-        const QStringList pl = lines(readFile(dir.filePath("daten/produkt.kiv")));
+        const QStringList bl = lines(test::readBytes(dir.filePath("daten/basis.kiv")));
+        const QStringList pl = lines(test::readBytes(dir.filePath("daten/produkt.kiv")));
         QCOMPARE(bl.size(), 2);
         QCOMPARE(pl.size(), 2);
         const QStringList bf = bl[1].split('\t');
@@ -302,7 +298,7 @@ private slots:
         QCOMPARE(pf[6], cleaned);
         // Block HTML keeps characters the code page lacks as character references.
         QCOMPARE(pf[3], QString(cleaned).replace("?", "&#8594;"));
-        QVERIFY(!readFile(dir.filePath("daten/basis.kiv")).contains('\x1a'));
+        QVERIFY(!test::readBytes(dir.filePath("daten/basis.kiv")).contains('\x1a'));
     }
 
     void emojiInHtmlIsOneReference()
@@ -325,7 +321,7 @@ private slots:
         PageFiles::LeseProdukt({"A"}, d);
         const auto res = PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}});
         QVERIFY(!res.ok);
-        QCOMPARE(readFile(dir.filePath("daten/basis.kiv")), QByteArray("A\t1\r\n"));
+        QCOMPARE(test::readBytes(dir.filePath("daten/basis.kiv")), QByteArray("A\t1\r\n"));
     }
 
     void diskFullInTheMiddleKeepsBothFiles()
@@ -347,8 +343,8 @@ private slots:
             res = PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}});
         }
         QVERIFY(!res.ok);
-        QCOMPARE(readFile(dir.filePath("daten/basis.kiv")), QByteArray("A\r\n"));
-        QCOMPARE(readFile(dir.filePath("daten/produkt.kiv")), QByteArray("A\r\n"));
+        QCOMPARE(test::readBytes(dir.filePath("daten/basis.kiv")), QByteArray("A\r\n"));
+        QCOMPARE(test::readBytes(dir.filePath("daten/produkt.kiv")), QByteArray("A\r\n"));
     }
 };
 

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/TestFiles.h"
 #include "support/EditingSurfaceTestMain.h"
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -81,8 +82,7 @@ class EditorTest : public QObject
     }
     QByteArray readFile(const QString &rel) const
     {
-        QFile f(m_dir->filePath(rel));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return test::readBytes(m_dir->filePath(rel));
     }
 
     // Home (1) > Team (2), Kontakt (3), Shop (4) > Artikel (5); blocks on every page.

@@ -4,6 +4,8 @@
 // free port and stopped when the object goes. It logs every command it receives, so a
 // test can assert exactly which operations happened.
 
+#include "support/TestFiles.h"
+
 #include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDir>
@@ -87,8 +89,7 @@ public:
     bool exists(const QString &relative) const { return QFileInfo::exists(m_root + QLatin1Char('/') + relative); }
     QByteArray read(const QString &relative) const
     {
-        QFile f(m_root + QLatin1Char('/') + relative);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return vcm::test::readBytes(m_root + QLatin1Char('/') + relative);
     }
 
 private:

@@ -6,6 +6,8 @@
 #include "transfer/engine/PasswordProtection.h"
 #include "transfer/engine/TransferEngine.h"
 
+#include "support/TestFiles.h"
+
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,8 +32,7 @@ struct Project
     }
     QByteArray read(const QString &rel) const
     {
-        QFile f(dir.filePath(rel));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return test::readBytes(dir.filePath(rel));
     }
     void settings(int port, const QString &password = QStringLiteral("secret")) const
     {

@@ -9,14 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/TestFiles.h"
+
 using namespace vcm;
 
 namespace {
-QByteArray readRaw(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 void writeRaw(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -96,7 +93,7 @@ private slots:
         const auto r = TransferSettingsFile::save(dir.path(), s);
         QVERIFY(r.ok);
 
-        const QByteArray kiv = readRaw(dir.filePath("zevedo.kiv"));
+        const QByteArray kiv = test::readBytes(dir.filePath("zevedo.kiv"));
         const QList<QByteArray> lines = kiv.split('\n');
         QCOMPARE(lines.size(), 11); // ten lines, each ending CR LF
         QCOMPARE(lines[0], QByteArray("FTP-Port=21\r"));
@@ -111,7 +108,7 @@ private slots:
         QCOMPARE(lines[8], QByteArray("Proxybypass=a=b;*.lan\r"));
         QCOMPARE(lines[9], QByteArray("Internetadresse=http://www.example.test/\r"));
         QCOMPARE(lines[10], QByteArray());
-        QCOMPARE(readRaw(dir.filePath("zevedo.ini")), QByteArray(kGoldenIni));
+        QCOMPARE(test::readBytes(dir.filePath("zevedo.ini")), QByteArray(kGoldenIni));
         QCOMPARE(QFile::permissions(dir.filePath("zevedo.kiv")) & 0x0077, QFileDevice::Permissions());
 
         // Read back: every value as written, the password restored.
@@ -268,7 +265,7 @@ private slots:
         const auto r = TransferSettingsFile::save(dir.path(), s);
         QVERIFY(r.ok);
         QCOMPARE(r.transferLogReset, reset);
-        QCOMPARE(readRaw(dir.filePath("kivfiles.log")).isEmpty(), reset);
+        QCOMPARE(test::readBytes(dir.filePath("kivfiles.log")).isEmpty(), reset);
     }
 
     void sectionFinder()
@@ -295,7 +292,7 @@ private slots:
         log.LadeLogDatei(path);
         QCOMPARE(lines, QStringList{"LOG-Datei wird geladen."});
         QVERIFY(log.SpeichereLogDatei(path));
-        QCOMPARE(readRaw(path), QByteArray("basis\\a.gif\t01.03.26 09:15:30\r\nBASIS\\A.GIF\t02.03.26 09:15:30\r\ndaten\\basis.kiv\tx\r\n"));
+        QCOMPARE(test::readBytes(path), QByteArray("basis\\a.gif\t01.03.26 09:15:30\r\nBASIS\\A.GIF\t02.03.26 09:15:30\r\ndaten\\basis.kiv\tx\r\n"));
 
         lines.clear();
         log.LadeLogDatei(dir.filePath("missing.log"));

@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "support/TestFiles.h"
 #include <QTimer>
 
 using namespace vcm;
@@ -29,11 +31,6 @@ using namespace vcm;
 using Steps = QList<QPair<int, bool>>;
 
 namespace {
-QByteArray readRaw(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 void writeRaw(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -288,7 +285,7 @@ private slots:
         QVERIFY(visibleAfterClose); // refused during the run
         QCOMPARE(srv.commands(), QByteArrayList{"STOR kiv_data/daten/ticker.kiv"}); // log emptied first
         QVERIFY(!w.findChild<QCheckBox *>("CB_Overwrite")->isChecked());
-        QVERIFY(readRaw(dir.filePath("zevedo.log")).contains("-\r\nVorhandene Dateien auf dem Server \xfc" "berschreiben!\r\n\r\nHost: "));
+        QVERIFY(test::readBytes(dir.filePath("zevedo.log")).contains("-\r\nVorhandene Dateien auf dem Server \xfc" "berschreiben!\r\n\r\nHost: "));
 
         w.close(); // after the run: hides
         QVERIFY(!w.isVisible());
@@ -338,8 +335,8 @@ private slots:
             QCOMPARE(w.findChild<QLineEdit *>("TB_Path")->text(), QStringLiteral("htdocs/"));
             QVERIFY(w.findChild<QLineEdit *>("TB_Passwort")->echoMode() == QLineEdit::Password);
         }
-        const QByteArray kiv = readRaw(dir.filePath("zevedo.kiv"));
-        const QByteArray ini = readRaw(dir.filePath("zevedo.ini"));
+        const QByteArray kiv = test::readBytes(dir.filePath("zevedo.kiv"));
+        const QByteArray ini = test::readBytes(dir.filePath("zevedo.ini"));
         QVERIFY(kiv.contains("Verzeichnis=htdocs/\r\n"));
         QVERIFY(!kiv.contains("geheim"));
         QVERIFY(ini.startsWith("[SEITENMANAGER]\r\ndaten\\basis.kiv>htdocs/kiv_data/daten/basis.kiv\r\n"));
@@ -349,8 +346,8 @@ private slots:
             w.findChild<QLineEdit *>("TB_Servername")->setText("anders");
             w.findChild<QPushButton *>("Cbt_Abbrechen")->click();
         }
-        QCOMPARE(readRaw(dir.filePath("zevedo.kiv")), kiv);
-        QCOMPARE(readRaw(dir.filePath("zevedo.ini")), ini);
+        QCOMPARE(test::readBytes(dir.filePath("zevedo.kiv")), kiv);
+        QCOMPARE(test::readBytes(dir.filePath("zevedo.ini")), ini);
     }
 
     void proxyBoxes_data()
@@ -381,7 +378,7 @@ private slots:
         QTemporaryDir dir;
         ProjectFolder::setCurrent(ProjectFolder(dir.path()));
         saveSettings(dir.path(), srv.port(), "falsch");
-        const QByteArray kiv = readRaw(dir.filePath("zevedo.kiv"));
+        const QByteArray kiv = test::readBytes(dir.filePath("zevedo.kiv"));
         Form_Verbindung w;
         auto *status = w.findChild<QLineEdit *>("TB_Status");
         w.findChild<QLineEdit *>("TB_Passwort")->setText("secret"); // typed, not saved
@@ -393,7 +390,7 @@ private slots:
         w.findChild<QLineEdit *>("TB_Port")->setText("99999");
         w.findChild<QPushButton *>("Cbt_Testen")->click();
         QCOMPARE(status->text(), QStringLiteral("Fehler!"));
-        QCOMPARE(readRaw(dir.filePath("zevedo.kiv")), kiv);
+        QCOMPARE(test::readBytes(dir.filePath("zevedo.kiv")), kiv);
     }
 
     void unreadablePasswordIsSaid()
