@@ -101,18 +101,5 @@ int main(int argc, char **argv)
     }
     window.reset();
 
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    const double mean = sum / ms.size();
-    const double median = ms[ms.size() / 2];
-    const double p95 = ms[int(ms.size() * 0.95)];
-    const double worst = ms.last();
-    std::printf("block switches through the window: %d  mean %.1f ms  median %.1f ms  95%% %.1f ms  max %.1f ms\n",
-                switches, mean, median, p95, worst);
-    const bool ok = mean < 100.0 && p95 < 100.0;
-    std::printf("%s (goal: switches under 100 ms; judged on mean and 95th percentile)\n",
-                ok ? "OK" : "TOO SLOW");
-    return ok ? 0 : 1;
+    return bench::reportSwitches(ms, "block switches through the window");
 }
