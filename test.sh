@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (offscreen, FTP and HTTP on loopback).
+# Installs what is missing, builds, and runs every test (offscreen, some also on a private Xvfb;
+# FTP and HTTP on loopback).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh

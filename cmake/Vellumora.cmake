@@ -24,18 +24,26 @@ function(vcm_library)
   endif()
 endfunction()
 
-# vcm_test(NAME <name> SOURCES ... LIBS ...)
-# One Qt Test program, run offscreen by CTest.
+# vcm_test(NAME <name> SOURCES ... LIBS ... [XCB])
+# One Qt Test program, run offscreen by CTest. With XCB it runs a second time as <name>_xcb on a
+# real X server of its own (scripts/xvfb-test.sh), for what only a real display shows: focus,
+# popups, the web engine's input path.
 function(vcm_test)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "XCB" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE Qt6::Test ${ARG_LIBS})
   target_include_directories(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  set(_env "QTWEBENGINE_DISABLE_SANDBOX=1;VCM_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
   set_tests_properties(${ARG_NAME} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;VCM_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_env}")
+  if(ARG_XCB)
+    add_test(NAME ${ARG_NAME}_xcb
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${ARG_NAME}>)
+    set_tests_properties(${ARG_NAME}_xcb PROPERTIES
+      TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "VCM_TEST_PLATFORM=xcb;${_env}")
+  endif()
 endfunction()
