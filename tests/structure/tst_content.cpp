@@ -7,7 +7,7 @@
 #include "common/ui/Dateiauswahlpaar.h"
 #include "common/ui/MessageService.h"
 #include "shell/ZOVFrame.h"
-#include "structure/Blockliste.h"
+#include "structure/pages/Blockliste.h"
 #include "structure/ui/BlockThumbnails.h"
 #include "structure/ui/Form_Struktureditor.h"
 #include "structure/ui/PageTree.h"

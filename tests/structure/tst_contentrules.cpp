@@ -1,7 +1,7 @@
 // The content tab's rules without widgets: filling and storing a block, the block
 // commands, and the thumbnail list's geometry, templates and scroll range.
-#include "structure/Blockliste.h"
-#include "structure/ContentRules.h"
+#include "structure/pages/Blockliste.h"
+#include "structure/pages/ContentRules.h"
 
 #include <QTest>
 

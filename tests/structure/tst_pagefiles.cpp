@@ -1,7 +1,7 @@
 // Page records and the two page files: reading, the depth rule, keys, byte-exact writing.
 #include "common/Cp1252.h"
 #include "common/ProjectFolder.h"
-#include "structure/PageFiles.h"
+#include "structure/pages/PageFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The property panel's conversions, key filters and the node icon rule.
-#include "structure/PageRules.h"
+#include "structure/pages/PageRules.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "structure/ui/BlockThumbnails.h"
 
-#include "structure/Blockliste.h"
+#include "structure/pages/Blockliste.h"
 
 #include <QMouseEvent>
 #include <QPainter>

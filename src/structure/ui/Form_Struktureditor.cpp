@@ -5,7 +5,7 @@
 #include "common/ui/Dateiauswahlpaar.h"
 #include "common/ui/MessageService.h"
 #include "shell/ShellServices.h"
-#include "structure/PageRules.h"
+#include "structure/pages/PageRules.h"
 #include "structure/ui/PageIcons.h"
 #include "structure/ui/PageTree.h"
 

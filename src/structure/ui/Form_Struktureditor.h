@@ -1,6 +1,6 @@
 #pragma once
 
-#include "structure/PageFiles.h"
+#include "structure/pages/PageFiles.h"
 
 #include <QHash>
 #include <QImage>

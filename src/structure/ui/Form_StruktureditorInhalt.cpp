@@ -7,9 +7,9 @@
 #include "common/ui/Dateiauswahlpaar.h"
 #include "common/ui/MessageService.h"
 #include "shell/ZOVFrame.h"
-#include "structure/Blockliste.h"
-#include "structure/ContentRules.h"
-#include "structure/PageRules.h"
+#include "structure/pages/Blockliste.h"
+#include "structure/pages/ContentRules.h"
+#include "structure/pages/PageRules.h"
 #include "structure/ui/BlockThumbnails.h"
 #include "structure/zovedit/ZOVEdit.h"
 

@@ -1,4 +1,4 @@
-#include "structure/Blockliste.h"
+#include "structure/pages/Blockliste.h"
 
 #include "common/Dateiauswahl.h"
 #include "common/Numbers.h"

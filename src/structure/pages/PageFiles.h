@@ -1,6 +1,6 @@
 #pragma once
 
-#include "structure/PageRecords.h"
+#include "structure/pages/PageRecords.h"
 
 #include <QHash>
 #include <QList>

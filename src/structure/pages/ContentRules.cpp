@@ -1,7 +1,7 @@
-#include "structure/ContentRules.h"
+#include "structure/pages/ContentRules.h"
 
 #include "common/Fields.h"
-#include "structure/PageRules.h"
+#include "structure/pages/PageRules.h"
 
 namespace vcm::ContentRules {
 

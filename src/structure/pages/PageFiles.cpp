@@ -1,4 +1,4 @@
-#include "structure/PageFiles.h"
+#include "structure/pages/PageFiles.h"
 
 #include "common/Cp1252.h"
 #include "common/DataFile.h"

@@ -1,4 +1,4 @@
-#include "structure/PageRecords.h"
+#include "structure/pages/PageRecords.h"
 
 #include "common/Cp1252.h"
 #include "common/Fields.h"

@@ -1,4 +1,4 @@
-#include "structure/PageRules.h"
+#include "structure/pages/PageRules.h"
 
 #include "common/Fields.h"
 #include "common/Numbers.h"
