@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-translations-l10n
   libcurl4-openssl-dev libzip-dev libsodium-dev
   python3-pyftpdlib fonts-dejavu-core
+  zip unzip
 )
 
 missing=()
