@@ -433,6 +433,33 @@ private slots:
         QVERIFY(!r.listing.join('\n').contains("adressen.kiv"));
     }
 
+    // Items of the project that are symlinks are replaced as links: what they point to stays.
+    void importReplacesLinksNotTheirTargets()
+    {
+        Project a;
+        a.file("daten/basis.kiv", "A");
+        a.file("extern/a.html", "A");
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(elsewhere.filePath("ordner")));
+        QFile f(elsewhere.filePath("ordner/wichtig.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+        f.close();
+        Project b;
+        QVERIFY(QFile::link(elsewhere.filePath("ordner"), b.path("extern")));
+        QVERIFY(QFile::link(elsewhere.filePath("ordner/wichtig.txt"), b.path("zuzoruz.kiv")));
+        const auto r = importProject(b.root(), zipPath);
+        QVERIFY(r.ok);
+        QVERIFY(!QFileInfo(b.path("extern")).isSymLink());
+        QCOMPARE(b.read("extern/a.html"), QByteArray("A"));
+        QVERIFY(!QFileInfo::exists(b.path("zuzoruz.kiv")) && !QFileInfo(b.path("zuzoruz.kiv")).isSymLink());
+        QCOMPARE(test::readBytes(elsewhere.filePath("ordner/wichtig.txt")), QByteArray("keep"));
+    }
+
     // Answers to the overwrite question: No keeps one file, Cancel keeps every further one.
     void overwriteQuestion()
     {
