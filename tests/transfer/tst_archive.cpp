@@ -512,7 +512,8 @@ private slots:
         const QString root = box.filePath("projekt/inner");
         QVERIFY(QDir().mkpath(root));
         const QString zipPath = box.filePath("hostile.zip");
-        pythonZip(zipPath, {{"daten/basis.kiv", "A", 0},
+        // The sound entry asks for setuid and world-writable bits: they are not given.
+        pythonZip(zipPath, {{"daten/basis.kiv", "A", 0106777},
                             {name, mode == 0120777 ? QByteArray("..") : QByteArray("evil"), mode},
                             {"basis/link/x", "through the link", 0}});
         const auto r = importProject(root, zipPath);
@@ -520,6 +521,9 @@ private slots:
         QCOMPARE(r.code, int(ProjektImport::Warnings));
         QCOMPARE(r.messages, QStringList{line});
         QCOMPARE(test::readBytes(root + "/daten/basis.kiv"), QByteArray("A"));
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(root + "/daten/basis.kiv").constData(), &st) == 0);
+        QCOMPARE(st.st_mode & (S_ISUID | S_ISGID | S_IXUSR | S_IWOTH), mode_t(0));
         QVERIFY(!QFileInfo(root + "/basis/link").isSymLink());
         QCOMPARE(test::readBytes(root + "/basis/link/x"), QByteArray("through the link"));
         // Nothing but the project's own items anywhere in the box.

@@ -40,6 +40,7 @@ Form_Datei_Export::Form_Datei_Export(QWidget *parent) : QDialog(parent)
     frameStatus->setObjectName(QStringLiteral("Frame_Status"));
     m_status = new QPlainTextEdit(frameStatus);
     m_status->setObjectName(QStringLiteral("TB_Status"));
+    m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setReadOnly(true);
     m_status->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto *sl = new QVBoxLayout(frameStatus);

@@ -41,6 +41,7 @@ Form_Datei_Import::Form_Datei_Import(QWidget *parent) : QDialog(parent)
     frameStatus->setObjectName(QStringLiteral("Frame_Status"));
     m_status = new QPlainTextEdit(frameStatus);
     m_status->setObjectName(QStringLiteral("TB_Status"));
+    m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setReadOnly(true);
     m_status->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Courier New where it is installed, else the closest fixed-pitch font: the extractor's
