@@ -653,7 +653,8 @@ ProjektImport::Result ProjektImport::run(const QString &projectRoot, const QStri
         r.code = Failed;
         return r;
     }
-    QDir(backup).removeRecursively();
+    if (!QDir(backup).removeRecursively())
+        r.messages << QStringLiteral("Die alten Projektdaten konnten nicht vollständig gelöscht werden: ") + backup;
 
     r.ok = true;
     r.code = r.messages.isEmpty() ? Ok : Warnings;
