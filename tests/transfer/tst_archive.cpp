@@ -433,6 +433,28 @@ private slots:
         QVERIFY(!r.listing.join('\n').contains("adressen.kiv"));
     }
 
+    // Project folders made on Windows may write the roots in other letter case: the archive
+    // names them as the table does, and the import replaces them.
+    void rootsInOtherCase()
+    {
+        Project a;
+        a.file("Daten/Basis.kiv", "A");
+        a.file("Font.KIV", "fonts");
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+        QCOMPARE(entryNames(zipPath), (QStringList{"daten/", "daten/Basis.kiv", "font.kiv"}));
+
+        Project b;
+        b.file("Daten/alt.kiv", "old");
+        b.file("FONT.kiv", "old fonts");
+        QVERIFY(importProject(b.root(), zipPath).ok);
+        QCOMPARE(QDir(b.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"daten", "font.kiv"}));
+        QCOMPARE(b.read("daten/Basis.kiv"), QByteArray("A"));
+        QCOMPARE(b.read("font.kiv"), QByteArray("fonts"));
+    }
+
     // Items of the project that are symlinks are replaced as links: what they point to stays.
     void importReplacesLinksNotTheirTargets()
     {
