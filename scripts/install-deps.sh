@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev libsodium-dev
   python3-pyftpdlib fonts-dejavu-core
   xvfb x11-utils openbox
+  zip unzip
 )
 
 missing=()

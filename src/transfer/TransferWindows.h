@@ -2,8 +2,8 @@
 
 namespace vcm {
 
-// Registers the publish window "Form_Aktualisieren" and the transfer settings window
-// "Form_Verbindung" with the window registry. Called once at start.
+// Registers the publish window "Form_Aktualisieren", the transfer settings window
+// "Form_Verbindung" and the project export and import windows with the window registry. Called once at start.
 void registerTransferWindows();
 
 } // namespace vcm

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(r.caption("Form_Aktualisieren"), QStringLiteral("Transfermanager"));
         QCOMPARE(r.caption("Form_Verbindung"), QStringLiteral("Transfermanager - Einstellungen"));
         QVERIFY(r.kind("Form_Aktualisieren") == WindowRegistry::Kind::Modal);
-        QVERIFY(!r.isRegistered("Form_Datei_Export"));
+        QVERIFY(r.isRegistered("Form_Datei_Export"));
         QVERIFY(qobject_cast<Form_Aktualisieren *>(r.window("Form_Aktualisieren")));
         r.unloadAll();
     }

@@ -1,0 +1,772 @@
+// The project archive: export and import on real folders, archives read and written by
+// libzip, Python's zipfile and Debian's Info-ZIP zip/unzip.
+#include "FtpTestServer.h"
+
+#include "common/DataFile.h"
+#include "transfer/archive/ProjectArchive.h"
+#include "transfer/engine/PasswordProtection.h"
+#include "transfer/engine/TransferEngine.h"
+#include "transfer/engine/TransferSettings.h"
+
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+using namespace vcm;
+
+namespace {
+
+using Verdict = ProjectArchive::Verdict;
+
+struct Project
+{
+    QTemporaryDir dir;
+    QString root() const { return dir.path(); }
+    QString path(const QString &rel) const { return dir.filePath(rel); }
+    void file(const QString &rel, const QByteArray &content = "data", qint64 mtime = 0) const
+    {
+        const QString p = path(rel);
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        if (mtime)
+            setMtime(p, mtime);
+    }
+    void folder(const QString &rel) const { QVERIFY(QDir().mkpath(path(rel))); }
+    QByteArray read(const QString &rel) const { return test::readBytes(path(rel)); }
+    static void setMtime(const QString &p, qint64 t)
+    {
+        const struct timespec ts[2] = {{time_t(t), 0}, {time_t(t), 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), ts, AT_SYMLINK_NOFOLLOW);
+    }
+};
+
+qint64 mtimeOf(const QString &p)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? qint64(st.st_mtime) : -1;
+}
+
+// Every file and folder below root (relative, folders end with "/") with content and time.
+QMap<QString, QPair<QByteArray, qint64>> snapshot(const QString &root)
+{
+    QMap<QString, QPair<QByteArray, qint64>> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QFileInfo fi(p);
+        const QString rel = QDir(root).relativeFilePath(p);
+        if (fi.isDir() && !fi.isSymLink())
+            out.insert(rel + '/', {QByteArray(), 0});
+        else
+            out.insert(rel, {test::readBytes(p), mtimeOf(p)});
+    }
+    return out;
+}
+
+QStringList entryNames(const QString &zipPath)
+{
+    QStringList out;
+    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
+    if (!za)
+        return {"<not a zip>"};
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+        out << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
+    zip_discard(za);
+    return out;
+}
+
+struct Proc
+{
+    int code = -1;
+    QString out;
+};
+
+Proc runProgram(const QString &program, const QStringList &args, const QString &workdir = {})
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workdir.isEmpty())
+        p.setWorkingDirectory(workdir);
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+// Builds an archive with Python's zipfile from (name, content, unix mode) triples; mode 0
+// leaves the external attributes at zipfile's default.
+void pythonZip(const QString &zipPath, const QList<std::tuple<QString, QByteArray, int>> &entries)
+{
+    QString script = QStringLiteral("import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n");
+    for (const auto &[name, content, mode] : entries) {
+        script += QStringLiteral("i = zipfile.ZipInfo(%1)\n").arg(QString::fromLatin1(QByteArray("bytes.fromhex('") + name.toUtf8().toHex() + "').decode()"));
+        if (mode)
+            script += QStringLiteral("i.external_attr = 0o%1 << 16\n").arg(mode, 0, 8);
+        script += QStringLiteral("z.writestr(i, bytes.fromhex('%1'))\n").arg(QString::fromLatin1(content.toHex()));
+    }
+    script += QStringLiteral("z.close()\n");
+    const Proc p = runProgram("/usr/bin/python3", {"-c", script, zipPath});
+    QVERIFY2(p.code == 0, qPrintable(p.out));
+}
+
+int stores(const QByteArrayList &commands)
+{
+    int n = 0;
+    for (const QByteArray &c : commands)
+        n += c.startsWith("STOR") ? 1 : 0;
+    return n;
+}
+
+struct Exported
+{
+    int code = -1;
+    QStringList messages;
+};
+
+Exported exportProject(const QString &root, const QString &target)
+{
+    Exported e;
+    ProjektExport x;
+    x.onMessage = [&e](const QString &m) { e.messages << m; };
+    e.code = x.run(root, target);
+    return e;
+}
+
+ProjektImport::Result importProject(const QString &root, const QString &archive,
+                                    QList<ProjektImport::Overwrite> answers = {}, QStringList *asked = nullptr)
+{
+    ProjektImport x;
+    x.askOverwrite = [&](const QString &name) {
+        if (asked)
+            *asked << name;
+        return answers.isEmpty() ? ProjektImport::Overwrite::Yes : answers.takeFirst();
+    };
+    return x.run(root, archive);
+}
+
+// A project with a bit of everything the archive must carry or leave out.
+void fillProject(const Project &p)
+{
+    const qint64 t = 1600000001; // an odd second, which the DOS time cannot hold
+    p.file("daten/basis.kiv", "A\t3\r\n", t);
+    p.file("daten/produkt.kiv", "A\r\n", t + 2);
+    p.file("basis/logo.gif", QByteArray(3000, 'g'), t + 4);
+    p.file("basis/Sub/deep/c.gif", "deep", t + 6);
+    p.file("basis/.hidden.gif", "hidden");
+    p.folder("galerie");
+    p.file("download/preisliste.pdf", "pdf", t + 8);
+    p.file("newsletter/juli.txt", "Juli", t);
+    p.file("newsletter/anhang/plan.pdf", "plan", t);
+    p.file("newsletter/adressen/adressen.kiv", "A-addresses");
+    p.file("newsletter/adressen/idout.kiv", "A-idout");
+    p.file("newsletter/adressen/other.kiv", "A-other", t);
+    for (const QString &f : ProjectArchive::fileRoots())
+        if (f != "zevedo.kiv")
+            p.file(f, f.toUtf8() + " von A", t + 10);
+    p.file("zevedo.log", "session");
+    p.file("setup.kiv", "");
+    p.file("path.kiv", "x");
+    p.file("temp1.bmp", "bmp");
+    p.file("vellumora", "program");
+}
+
+} // namespace
+
+class ArchiveTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_keys;
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        PasswordProtection::setKeyFolder(m_keys.path());
+        QVERIFY2(QFile::exists("/usr/bin/zip") && QFile::exists("/usr/bin/unzip"), "Info-ZIP zip and unzip needed");
+    }
+
+    void entryNameRules_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("name");
+        const int X = int(Verdict::Extract), E = int(Verdict::Excluded), U = int(Verdict::Unsafe),
+                  O = int(Verdict::Outside);
+        QTest::newRow("file in a folder root") << "basis/a.gif" << X << "basis/a.gif";
+        QTest::newRow("folder entry") << "galerie/" << X << "galerie";
+        QTest::newRow("root written on Windows") << "Daten\\Basis.kiv" << X << "daten/Basis.kiv";
+        QTest::newRow("file root, other case") << "Zevedo.INI" << X << "zevedo.ini";
+        QTest::newRow("other address file") << "newsletter/adressen/other.kiv" << X << "newsletter/adressen/other.kiv";
+        QTest::newRow("address book") << "newsletter/adressen/adressen.kiv" << E << "";
+        QTest::newRow("address book, other case") << "Newsletter/Adressen/HeaderIn.KIV" << E << "";
+        QTest::newRow("address file by backslash") << "newsletter\\adressen\\idout.kiv" << E << "";
+        QTest::newRow("parent") << "../evil.txt" << U << "";
+        QTest::newRow("absolute") << "/abs-evil.txt" << U << "";
+        QTest::newRow("parent inside") << "basis/../../evil2.txt" << U << "";
+        QTest::newRow("backslash parent") << "basis\\..\\..\\evil3.txt" << U << "";
+        QTest::newRow("drive letter") << "C:/daten/x.kiv" << U << "";
+        QTest::newRow("drive letter inside") << "daten/C:x.kiv" << U << "";
+        QTest::newRow("backslash absolute") << "\\daten\\x.kiv" << U << "";
+        QTest::newRow("dot component") << "daten/./x.kiv" << U << "";
+        QTest::newRow("empty component") << "daten//x.kiv" << U << "";
+        QTest::newRow("control character") << "daten/x\n.kiv" << U << "";
+        QTest::newRow("tab") << "daten/x\t.kiv" << U << "";
+        QTest::newRow("setup marker") << "setup.kiv" << O << "";
+        QTest::newRow("session log") << "zevedo.log" << O << "";
+        QTest::newRow("foreign folder") << "bin/vellumora" << O << "";
+        QTest::newRow("file named like a folder root") << "daten" << O << "";
+        QTest::newRow("folder named like a file root") << "zevedo.kiv/x" << O << "";
+    }
+    void entryNameRules()
+    {
+        QFETCH(QString, raw);
+        QFETCH(int, verdict);
+        QFETCH(QString, name);
+        const auto c = ProjectArchive::checkEntryName(raw);
+        QCOMPARE(int(c.verdict), verdict);
+        if (verdict == int(Verdict::Extract))
+            QCOMPARE(c.name, name);
+    }
+
+    // The fourteen roots with everything below them, nothing else; Info-ZIP reads the archive
+    // and unpacks identical files with their times to the second.
+    void exportEntriesAndInterop()
+    {
+        Project p;
+        fillProject(p);
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("projekt.zip");
+        const Exported e = exportProject(p.root(), zipPath);
+        QCOMPARE(e.code, 0);
+
+        const QStringList expected{
+            "basis/", "basis/Sub/", "basis/Sub/deep/", "basis/Sub/deep/c.gif", "basis/logo.gif",
+            "daten/", "daten/basis.kiv", "daten/produkt.kiv",
+            "download/", "download/preisliste.pdf",
+            "galerie/",
+            "newsletter/", "newsletter/adressen/", "newsletter/adressen/adressen.kiv",
+            "newsletter/adressen/idout.kiv", "newsletter/adressen/other.kiv",
+            "newsletter/anhang/", "newsletter/anhang/plan.pdf", "newsletter/juli.txt",
+            "font.kiv", "newsletterobt.kiv", "kivfiles.log", "styles.css", "variablen.kiv", "zevedo.ini", "zuzoruz.kiv"};
+        QCOMPARE(entryNames(zipPath), expected);
+
+        // Messages: the missing roots, then one line per entry.
+        QCOMPARE(e.messages.filter("warning"),
+                 (QStringList{"zip warning: name not matched: extern", "zip warning: name not matched: zevedo.kiv"}));
+        QStringList adding;
+        for (const QString &n : expected)
+            adding << "  adding: " + n;
+        QCOMPARE(e.messages.filter("adding"), adding);
+
+        zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
+        QVERIFY(za);
+        zip_stat_t st;
+        QVERIFY(zip_stat(za, "basis/logo.gif", 0, &st) == 0);
+        QCOMPARE(int(st.comp_method), ZIP_CM_DEFLATE);
+        zip_discard(za);
+
+        const Proc test = runProgram("/usr/bin/unzip", {"-t", zipPath});
+        QVERIFY2(test.code == 0, qPrintable(test.out));
+        QTemporaryDir unpacked;
+        const Proc x = runProgram("/usr/bin/unzip", {"-q", zipPath, "-d", unpacked.path()});
+        QVERIFY2(x.code == 0, qPrintable(x.out));
+        for (const QString &n : expected) {
+            if (n.endsWith('/'))
+                continue;
+            QCOMPARE(test::readBytes(unpacked.filePath(n)), p.read(n));
+            QCOMPARE(mtimeOf(unpacked.filePath(n)), mtimeOf(p.path(n)));
+        }
+    }
+
+    void exportNothingToDo()
+    {
+        Project p;
+        p.file("zevedo.log", "only this");
+        QTemporaryDir out;
+        const Exported e = exportProject(p.root(), out.filePath("leer.zip"));
+        QCOMPARE(e.code, int(ProjektExport::NothingToDo));
+        QVERIFY(e.messages.last().startsWith("zip error: Nothing to do!"));
+        QVERIFY(!QFile::exists(out.filePath("leer.zip")));
+    }
+
+    // An archive of the same name is replaced as a whole, and only once the new one is complete.
+    void exportReplacesExistingOnlyOnSuccess()
+    {
+        Project p;
+        p.file("daten/basis.kiv", "pages");
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("alt.zip");
+        pythonZip(zipPath, {{"old-only.txt", "old", 0}});
+        const QByteArray old = test::readBytes(zipPath);
+
+        p.file("basis/big.bin", QByteArray(200000, 'x'));
+        {
+            test::FileSizeLimit limit(1000);
+            QVERIFY(limit.ok());
+            // Incompressible content, so that the new archive must grow past the limit.
+            QByteArray noise(200000, 0);
+            quint32 s = 1;
+            for (char &c : noise)
+                c = char((s = s * 1103515245u + 12345u) >> 24);
+            p.file("basis/big.bin", noise);
+            const Exported e = exportProject(p.root(), zipPath);
+            QVERIFY(e.code != 0);
+        }
+        QCOMPARE(test::readBytes(zipPath), old);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"alt.zip"});
+
+        QCOMPARE(exportProject(p.root(), zipPath).code, 0);
+        QCOMPARE(entryNames(zipPath), (QStringList{"basis/", "basis/big.bin", "daten/", "daten/basis.kiv"}));
+    }
+
+    // The archive inside an archived folder, its temporary file, symlinks and other odd
+    // entries never go into the archive.
+    void exportSkipsTargetAndLinks()
+    {
+        Project p;
+        p.file("daten/basis.kiv", "pages");
+        p.file("download/sicherung.zip.Ab3dE9", "a temporary file of an earlier run");
+        p.file("download/sicherung.zip", "an older archive");
+        p.file("outside/secret.txt", "secret");
+        p.folder("basis");
+        QVERIFY(QFile::link(p.path("outside/secret.txt"), p.path("basis/link.txt")));
+        QVERIFY(QFile::link(p.path("outside"), p.path("basis/linkdir")));
+        QVERIFY(QFile::link(p.path("outside"), p.path("extern")));
+        QVERIFY(::mkfifo(QFile::encodeName(p.path("basis/fifo")).constData(), 0600) == 0);
+        const Exported e = exportProject(p.root(), p.path("download/sicherung.zip"));
+        QCOMPARE(e.code, 0);
+        QCOMPARE(entryNames(p.path("download/sicherung.zip")),
+                 (QStringList{"basis/", "daten/", "daten/basis.kiv", "download/"}));
+        QVERIFY(e.messages.contains("zip warning: symbolic link skipped: basis/link.txt"));
+        QVERIFY(e.messages.contains("zip warning: symbolic link skipped: basis/linkdir"));
+        QVERIFY(e.messages.contains("zip warning: symbolic link skipped: extern"));
+        QVERIFY(e.messages.contains("zip warning: not a regular file, skipped: basis/fifo"));
+    }
+
+    void exportUnreadableFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        Project p;
+        p.file("daten/basis.kiv", "pages");
+        p.file("daten/gesperrt.kiv", "locked");
+        QFile::setPermissions(p.path("daten/gesperrt.kiv"), QFile::Permissions());
+        QTemporaryDir out;
+        const Exported e = exportProject(p.root(), out.filePath("p.zip"));
+        QCOMPARE(e.code, int(ProjektExport::FileUnreadable));
+        QVERIFY(e.messages.contains("zip warning: could not open for reading: daten/gesperrt.kiv"));
+        QCOMPARE(entryNames(out.filePath("p.zip")), (QStringList{"daten/", "daten/basis.kiv"}));
+    }
+
+    // Export A, import into B: B holds A's content with A's times, keeps its own address
+    // book and session log, and loses what A does not have.
+    void roundTrip()
+    {
+        Project a;
+        fillProject(a);
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+
+        Project b;
+        b.file("daten/extra.kiv", "only in B");
+        b.file("daten/basis.kiv", "B pages");
+        b.file("basis/b-only.gif", "b");
+        b.file("extern/b.html", "b");
+        b.file("newsletter/b.txt", "B text");
+        b.file("newsletter/anhang/b.pdf", "b");
+        for (const QString &f : ProjectArchive::keptAddressFiles())
+            b.file(f, "B " + f.toUtf8());
+        b.file("newsletter/adressen/other.kiv", "B-other");
+        b.file("zevedo.log", "B session");
+        b.file("zevedo.kiv", "Servername=b");
+        const auto before = snapshot(b.root());
+
+        QStringList asked;
+        const auto r = importProject(b.root(), zipPath, {ProjektImport::Overwrite::Yes}, &asked);
+        QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(asked, QStringList{"newsletter/adressen/other.kiv"});
+
+        // Everything A exported, byte for byte and to the second, except the address book.
+        const auto after = snapshot(b.root());
+        const auto source = snapshot(a.root());
+        for (auto it = source.begin(); it != source.end(); ++it) {
+            const QString &n = it.key();
+            const auto c = ProjectArchive::checkEntryName(n);
+            if (c.verdict != Verdict::Extract || n.contains("/."))
+                continue;
+            QVERIFY2(after.contains(n), qPrintable(n));
+            if (!n.endsWith('/')) {
+                QCOMPARE(after[n].first, it->first);
+                QCOMPARE(after[n].second, it->second);
+            }
+        }
+        for (const QString &f : ProjectArchive::keptAddressFiles())
+            QCOMPARE(after[f], before[f]);
+        QCOMPARE(after["zevedo.log"], before["zevedo.log"]);
+        QCOMPARE(after["newsletter/adressen/other.kiv"].first, QByteArray("A-other"));
+        for (const QString &gone : {"daten/extra.kiv", "basis/b-only.gif", "extern/b.html", "extern/",
+                                    "newsletter/b.txt", "newsletter/anhang/b.pdf", "zevedo.kiv", "setup.kiv"})
+            QVERIFY2(!after.contains(gone), qPrintable(gone));
+        QVERIFY(after.contains("galerie/"));
+        // No staging or backup folder is left behind.
+        QCOMPARE(QDir(b.root()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\.")),
+                 QStringList());
+        QVERIFY(r.listing.contains("  inflating: daten/basis.kiv"));
+        QVERIFY(r.listing.contains("   creating: galerie/"));
+        QVERIFY(!r.listing.join('\n').contains("adressen.kiv"));
+    }
+
+    // Project folders made on Windows may write the roots in other letter case: the archive
+    // names them as the table does, and the import replaces them.
+    void rootsInOtherCase()
+    {
+        Project a;
+        a.file("Daten/Basis.kiv", "A");
+        a.file("Font.KIV", "fonts");
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+        QCOMPARE(entryNames(zipPath), (QStringList{"daten/", "daten/Basis.kiv", "font.kiv"}));
+
+        Project b;
+        b.file("Daten/alt.kiv", "old");
+        b.file("FONT.kiv", "old fonts");
+        QVERIFY(importProject(b.root(), zipPath).ok);
+        QCOMPARE(QDir(b.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"daten", "font.kiv"}));
+        QCOMPARE(b.read("daten/Basis.kiv"), QByteArray("A"));
+        QCOMPARE(b.read("font.kiv"), QByteArray("fonts"));
+    }
+
+    // Items of the project that are symlinks are replaced as links: what they point to stays.
+    void importReplacesLinksNotTheirTargets()
+    {
+        Project a;
+        a.file("daten/basis.kiv", "A");
+        a.file("extern/a.html", "A");
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+
+        QTemporaryDir elsewhere;
+        QVERIFY(QDir().mkpath(elsewhere.filePath("ordner")));
+        QFile f(elsewhere.filePath("ordner/wichtig.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+        f.close();
+        Project b;
+        QVERIFY(QFile::link(elsewhere.filePath("ordner"), b.path("extern")));
+        QVERIFY(QFile::link(elsewhere.filePath("ordner/wichtig.txt"), b.path("zuzoruz.kiv")));
+        const auto r = importProject(b.root(), zipPath);
+        QVERIFY(r.ok);
+        QVERIFY(!QFileInfo(b.path("extern")).isSymLink());
+        QCOMPARE(b.read("extern/a.html"), QByteArray("A"));
+        QVERIFY(!QFileInfo::exists(b.path("zuzoruz.kiv")) && !QFileInfo(b.path("zuzoruz.kiv")).isSymLink());
+        QCOMPARE(test::readBytes(elsewhere.filePath("ordner/wichtig.txt")), QByteArray("keep"));
+    }
+
+    // Answers to the overwrite question: No keeps one file, Cancel keeps every further one.
+    void overwriteQuestion()
+    {
+        Project a;
+        a.file("daten/basis.kiv", "A");
+        for (const QString &n : {"eins.kiv", "zwei.kiv", "drei.kiv", "vier.kiv"})
+            a.file("newsletter/adressen/" + QString(n), "A");
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+
+        Project b;
+        for (const QString &n : {"eins.kiv", "zwei.kiv", "drei.kiv", "vier.kiv"})
+            b.file("newsletter/adressen/" + QString(n), "B");
+        QStringList asked;
+        using O = ProjektImport::Overwrite;
+        const auto r = importProject(b.root(), zipPath, {O::No, O::Yes, O::NoToAll}, &asked);
+        QVERIFY(r.ok);
+        // Entries in name order: drei, eins, vier, zwei.
+        QCOMPARE(asked, (QStringList{"newsletter/adressen/drei.kiv", "newsletter/adressen/eins.kiv",
+                                     "newsletter/adressen/vier.kiv"}));
+        QCOMPARE(b.read("newsletter/adressen/drei.kiv"), QByteArray("B"));
+        QCOMPARE(b.read("newsletter/adressen/eins.kiv"), QByteArray("A"));
+        QCOMPARE(b.read("newsletter/adressen/vier.kiv"), QByteArray("B"));
+        QCOMPARE(b.read("newsletter/adressen/zwei.kiv"), QByteArray("B"));
+    }
+
+    // Hostile names never write outside the project; each is reported; the sound entries
+    // of the same archive arrive.
+    void hostileArchive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("parent") << "../evil.txt" << 0 << "Übersprungen (unzulässiger Name): ../evil.txt";
+        QTest::newRow("absolute") << "/abs-evil.txt" << 0 << "Übersprungen (unzulässiger Name): /abs-evil.txt";
+        QTest::newRow("parent inside") << "basis/../../evil2.txt" << 0
+                                       << "Übersprungen (unzulässiger Name): basis/../../evil2.txt";
+        QTest::newRow("backslash parent") << "basis\\..\\..\\evil3.txt" << 0
+                                          << "Übersprungen (unzulässiger Name): basis\\..\\..\\evil3.txt";
+        QTest::newRow("symlink entry") << "basis/link" << 0120777 << "Übersprungen (symbolische Verknüpfung): basis/link";
+        QTest::newRow("program") << "vellumora" << 0100755 << "Übersprungen (keine Projektdaten): vellumora";
+    }
+    void hostileArchive()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(QString, line);
+        QTemporaryDir box; // the project sits one level down, so "../" would land in box
+        const QString root = box.filePath("projekt/inner");
+        QVERIFY(QDir().mkpath(root));
+        const QString zipPath = box.filePath("hostile.zip");
+        // The sound entry asks for setuid and world-writable bits: they are not given.
+        pythonZip(zipPath, {{"daten/basis.kiv", "A", 0106777},
+                            {name, mode == 0120777 ? QByteArray("..") : QByteArray("evil"), mode},
+                            {"basis/link/x", "through the link", 0}});
+        const auto r = importProject(root, zipPath);
+        QVERIFY(r.ok);
+        QCOMPARE(r.code, int(ProjektImport::Warnings));
+        QCOMPARE(r.messages, QStringList{line});
+        QCOMPARE(test::readBytes(root + "/daten/basis.kiv"), QByteArray("A"));
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(root + "/daten/basis.kiv").constData(), &st) == 0);
+        QCOMPARE(st.st_mode & (S_ISUID | S_ISGID | S_IXUSR | S_IWOTH), mode_t(0));
+        QVERIFY(!QFileInfo(root + "/basis/link").isSymLink());
+        QCOMPARE(test::readBytes(root + "/basis/link/x"), QByteArray("through the link"));
+        // Nothing but the project's own items anywhere in the box.
+        QDirIterator it(box.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QStringList files;
+        while (it.hasNext())
+            files << QDir(box.path()).relativeFilePath(it.next());
+        files.sort();
+        QCOMPARE(files, (QStringList{"hostile.zip", "projekt/inner/basis/link/x", "projekt/inner/daten/basis.kiv"}));
+    }
+
+    // A broken archive, or one without project data, leaves the project exactly as it was.
+    void brokenArchiveLeavesProject_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::newRow("not a zip") << "text" << int(ProjektImport::NotAnArchive);
+        QTest::newRow("truncated") << "truncated" << int(ProjektImport::NotAnArchive);
+        QTest::newRow("bad checksum") << "crc" << int(ProjektImport::Damaged);
+        QTest::newRow("no project data") << "foreign" << int(ProjektImport::NoProjectData);
+        QTest::newRow("missing file") << "missing" << int(ProjektImport::NotAnArchive);
+        QTest::newRow("disk too small") << "space" << int(ProjektImport::NoSpace);
+    }
+    void brokenArchiveLeavesProject()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        Project a;
+        a.file("daten/basis.kiv", QByteArray(5000, 'A'));
+        a.file("basis/logo.gif", QByteArray(5000, 'L'));
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+        QByteArray bytes = test::readBytes(zipPath);
+        if (kind == "text") {
+            bytes = "Dies ist kein Archiv.\r\n";
+        } else if (kind == "truncated") {
+            bytes.truncate(bytes.size() / 2);
+        } else if (kind == "crc") {
+            // Store the entries so that a flipped byte reaches the checksum, not the inflater.
+            pythonZip(zipPath, {{"basis/logo.gif", QByteArray(5000, 'L'), 0}, {"daten/basis.kiv", QByteArray(5000, 'A'), 0}});
+            bytes = test::readBytes(zipPath);
+            bytes[bytes.indexOf(QByteArray(100, 'A')) + 50] = 'B';
+        } else if (kind == "foreign") {
+            pythonZip(zipPath, {{"README.txt", "hello", 0}, {"basis/x.gif", "x", 0}});
+            bytes = test::readBytes(zipPath);
+        }
+        if (kind != "missing")
+            QVERIFY(DataFile::writeBytes(zipPath, bytes));
+        else
+            QFile::remove(zipPath);
+
+        Project b;
+        fillProject(b);
+        const auto before = snapshot(b.root());
+        ProjektImport x;
+        if (kind == "space")
+            x.freeSpace = [](const QString &) { return qint64(4096); };
+        const auto r = x.run(b.root(), zipPath);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.code, code);
+        QVERIFY(!r.messages.isEmpty());
+        QCOMPARE(snapshot(b.root()), before);
+    }
+
+    // A failure while the new items are moved in puts every old item back.
+    void failureWhileSwappingRestores()
+    {
+        Project a;
+        fillProject(a);
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+
+        Project b;
+        fillProject(b);
+        b.file("daten/extra.kiv", "only in B");
+        b.file("newsletter/b.txt", "B");
+        const auto before = snapshot(b.root());
+        ProjektImport x;
+        x.askOverwrite = [](const QString &) { return ProjektImport::Overwrite::Yes; };
+        // The move of the staged zuzoruz.kiv into the project fails, after most items are in.
+        x.movePath = [](const QString &from, const QString &to) {
+            if (from.contains("/.import-") && !from.contains("/.import-alt-") && to.endsWith("/zuzoruz.kiv"))
+                return false;
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        const auto r = x.run(b.root(), zipPath);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.code, int(ProjektImport::Failed));
+        QVERIFY(r.messages.contains("Die bisherigen Projektdaten wurden wiederhergestellt."));
+        QCOMPARE(snapshot(b.root()), before);
+    }
+
+    // Archives of Info-ZIP's zip command import with their times to the second and their
+    // non-ASCII names.
+    void infoZipArchive()
+    {
+        Project a;
+        const qint64 t = 1700000003;
+        a.file("daten/basis.kiv", "pages", t);
+        a.file("basis/Bäume/größe.gif", "gif", t + 2);
+        a.file("zevedo.ini", "[SEITENMANAGER]", t + 4);
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("info.zip");
+        const Proc z = runProgram("/usr/bin/zip", {"-r", "-9", "-q", zipPath, "daten", "basis", "zevedo.ini"}, a.root());
+        QVERIFY2(z.code == 0, qPrintable(z.out));
+
+        Project b;
+        const auto r = importProject(b.root(), zipPath);
+        QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+        for (const QString &n : {"daten/basis.kiv", "basis/Bäume/größe.gif", "zevedo.ini"}) {
+            QCOMPARE(b.read(n), a.read(n));
+            QCOMPARE(mtimeOf(b.path(n)), mtimeOf(a.path(n)));
+        }
+    }
+
+    // An archive of a Windows tool: CP437 names without the UTF-8 flag, DOS times only.
+    void cp437Names()
+    {
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("win.zip");
+        const QString script = QStringLiteral(
+            "import zipfile, sys\n"
+            "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+            "i = zipfile.ZipInfo('daten/basis.kiv', (2020, 5, 6, 7, 8, 10))\n"
+            "z.writestr(i, b'x')\n"
+            "i = zipfile.ZipInfo('basis/mXll.gif', (2020, 5, 6, 7, 8, 12))\n"
+            "z.writestr(i, b'y')\n"
+            "z.close()\n");
+        const Proc p = runProgram("/usr/bin/python3", {"-c", script, zipPath});
+        QVERIFY2(p.code == 0, qPrintable(p.out));
+        // 0x81 is "ü" in CP437; the name is not flagged UTF-8.
+        QByteArray bytes = test::readBytes(zipPath);
+        bytes.replace("mXll.gif", "m\x81ll.gif");
+        QVERIFY(DataFile::writeBytes(zipPath, bytes));
+        Project b;
+        const auto r = importProject(b.root(), zipPath);
+        QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+        QCOMPARE(b.read("basis/müll.gif"), QByteArray("y"));
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(mtimeOf(b.path("basis/müll.gif"))),
+                 QDateTime(QDate(2020, 5, 6), QTime(7, 8, 12)));
+    }
+
+    // After an import the FTP password of another account's key is reported once.
+    void passwordFromAnotherAccount()
+    {
+        Project a;
+        a.file("daten/basis.kiv", "A");
+        TransferSettings s;
+        s.servername = "ftp.example.com";
+        s.passwort = "geheim";
+        const auto lines = TransferSettingsFile::kivLines(s);
+        QVERIFY(lines && DataFile::writeLines(a.path("zevedo.kiv"), *lines));
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+
+        Project same;
+        QVERIFY(!importProject(same.root(), zipPath).passwordUnreadable);
+
+        QTemporaryDir otherKeys;
+        PasswordProtection::setKeyFolder(otherKeys.path());
+        Project other;
+        const auto r = importProject(other.root(), zipPath);
+        PasswordProtection::setKeyFolder(m_keys.path());
+        QVERIFY(r.ok);
+        QVERIFY(r.passwordUnreadable);
+    }
+
+    // Times survive the round trip well enough that a publish right after the import sends
+    // nothing that had been published before.
+    void publishAfterImportUploadsNothing()
+    {
+        FtpTestServer srv;
+        QVERIFY(srv.isRunning());
+        srv.put("kiv_data/daten/.keep");
+        srv.put("kiv_data/basis/.htaccess");
+        Project a;
+        TransferSettings s;
+        s.port = QString::number(srv.port());
+        s.servername = "127.0.0.1";
+        s.benutzername = "user";
+        s.passwort = "secret";
+        s.passiv = true;
+        const auto lines = TransferSettingsFile::kivLines(s);
+        QVERIFY(lines && DataFile::writeLines(a.path("zevedo.kiv"), *lines));
+        QVERIFY(DataFile::writeLines(a.path("zevedo.ini"), TransferSettingsFile::iniLines(QString())));
+        a.file("daten/basis.kiv", "pages", 1600000001);
+        a.file("daten/produkt.kiv", "blocks", 1600000003);
+        a.file("basis/logo.gif", "gif", 1600000005);
+        a.file("basis/sub/b.gif", "gif", 1600000007);
+
+        auto publish = [&](const QString &root) {
+            TransferEngine engine;
+            engine.setProjectFolder(root);
+            engine.internetOptions.zugriffsart = Zugriffsart::Direkt;
+            engine.internetOptions.timeouts.connectSeconds = 5;
+            engine.internetOptions.timeouts.responseSeconds = 5;
+            engine.internetOptions.timeouts.lowSpeedSeconds = 5;
+            QStringList lines;
+            engine.onStatusText = [&lines](const QString &t) { lines << t; };
+            engine.publish({"[SEITENMANAGER]"}, false);
+            if (engine.Aktualisierungsstatus != TransferEngine::Beendet)
+                qWarning().noquote() << lines.join("");
+            return engine.Aktualisierungsstatus;
+        };
+        QCOMPARE(publish(a.root()), int(TransferEngine::Beendet));
+        QVERIFY(stores(srv.commands()) >= 4);
+
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+        Project b;
+        QVERIFY(importProject(b.root(), zipPath).ok);
+
+        const qsizetype seen = srv.commands().size();
+        QCOMPARE(publish(b.root()), int(TransferEngine::Beendet));
+        QCOMPARE(stores(srv.commands().mid(seen)), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(ArchiveTest)
+#include "tst_archive.moc"
