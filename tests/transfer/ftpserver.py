@@ -2,6 +2,11 @@
 
 Usage: ftpserver.py ROOT COMMANDLOG [--user U --password P] [--fail-stor N] [--drop-stor N]
        [--refuse-mkd] [--no-mlsd] [--read-limit BYTES_PER_SECOND]
+       [--utf8 | --bytes] [--login-delay SECONDS]
+By default names are taken as bytes (stored as they come) while FEAT announces UTF8.
+--utf8: names are UTF-8 as pyftpdlib has them by default (bad bytes become U+FFFD).
+--bytes: names are bytes and FEAT does not announce UTF8 (like vsftpd).
+--login-delay: the answer to PASS comes only after that many seconds.
 Prints "PORT <n>" once it listens on 127.0.0.1.
 Every received command is appended to COMMANDLOG as one line of raw bytes (PASS hidden).
 """
@@ -22,6 +27,9 @@ ap.add_argument("--drop-stor", type=int, default=0)
 ap.add_argument("--refuse-mkd", action="store_true")
 ap.add_argument("--no-mlsd", action="store_true")
 ap.add_argument("--read-limit", type=int, default=0)
+ap.add_argument("--utf8", action="store_true")
+ap.add_argument("--bytes", action="store_true")
+ap.add_argument("--login-delay", type=float, default=0)
 args = ap.parse_args()
 
 log = open(args.log, "ab", buffering=0)
@@ -29,7 +37,7 @@ stor_count = [0]
 
 
 class Handler(FTPHandler):
-    unicode_errors = "surrogateescape"
+    unicode_errors = "replace" if args.utf8 else "surrogateescape"
     proto_cmds = FTPHandler.proto_cmds.copy()
     if args.no_mlsd:
         proto_cmds.pop("MLSD", None)
@@ -48,6 +56,21 @@ class Handler(FTPHandler):
             self.close()
             return
         return super().ftp_STOR(file, mode)
+
+    def ftp_FEAT(self, line):
+        if not args.bytes:
+            return super().ftp_FEAT(line)
+        push = self.push
+        self.push = lambda data: push(data.replace(" UTF8\r\n", ""))
+        try:
+            return super().ftp_FEAT(line)
+        finally:
+            del self.push
+
+    def ftp_PASS(self, line):
+        if not args.login_delay:
+            return super().ftp_PASS(line)
+        self.ioloop.call_later(args.login_delay, FTPHandler.ftp_PASS, self, line)
 
     def ftp_MKD(self, path):
         if args.refuse_mkd:
