@@ -120,7 +120,9 @@ void Form_Verbindung::fitTitle()
     QFont titleFont = font();
     titleFont.setBold(true);
     const QFontMetrics fm(titleFont);
-    const int wanted = fm.horizontalAdvance(windowTitle()) + 6 * fm.height();
+    // Window managers often draw titles larger than the dialog's own font: a fifth more,
+    // plus room for the icon, three buttons and their spacing.
+    const int wanted = fm.horizontalAdvance(windowTitle()) * 6 / 5 + 8 * fm.height();
     setMinimumWidth(qMax(layout() ? layout()->minimumSize().width() : 0, wanted));
     if (width() < minimumWidth())
         resize(minimumWidth(), height());
