@@ -502,6 +502,7 @@ private slots:
         QTest::addColumn<QByteArray>("onServer");
         QTest::newRow("utf-8 server") << "--utf8" << QByteArray("kiv_data/basis/\xc3\xbc" "ber.gif");
         QTest::newRow("byte server") << "--bytes" << QByteArray("kiv_data/basis/\xfc" "ber.gif");
+        QTest::newRow("server without FEAT") << "--no-feat" << QByteArray("kiv_data/basis/\xfc" "ber.gif");
     }
     void umlautNames()
     {
