@@ -2,6 +2,12 @@
 
 Usage: ftpserver.py ROOT COMMANDLOG [--user U --password P] [--fail-stor N] [--drop-stor N]
        [--refuse-mkd] [--no-mlsd] [--read-limit BYTES_PER_SECOND]
+       [--utf8 | --bytes | --no-feat] [--login-delay SECONDS]
+By default names are taken as bytes (stored as they come) while FEAT announces UTF8.
+--utf8: names are UTF-8 as pyftpdlib has them by default (bad bytes become U+FFFD).
+--bytes: names are bytes and FEAT does not announce UTF8 (like vsftpd).
+--no-feat: names are bytes and FEAT is an unknown command.
+--login-delay: the answer to PASS comes only after that many seconds.
 Prints "PORT <n>" once it listens on 127.0.0.1.
 Every received command is appended to COMMANDLOG as one line of raw bytes (PASS hidden).
 """
@@ -22,6 +28,10 @@ ap.add_argument("--drop-stor", type=int, default=0)
 ap.add_argument("--refuse-mkd", action="store_true")
 ap.add_argument("--no-mlsd", action="store_true")
 ap.add_argument("--read-limit", type=int, default=0)
+ap.add_argument("--utf8", action="store_true")
+ap.add_argument("--bytes", action="store_true")
+ap.add_argument("--no-feat", action="store_true")
+ap.add_argument("--login-delay", type=float, default=0)
 args = ap.parse_args()
 
 log = open(args.log, "ab", buffering=0)
@@ -29,10 +39,12 @@ stor_count = [0]
 
 
 class Handler(FTPHandler):
-    unicode_errors = "surrogateescape"
+    unicode_errors = "replace" if args.utf8 else "surrogateescape"
     proto_cmds = FTPHandler.proto_cmds.copy()
     if args.no_mlsd:
         proto_cmds.pop("MLSD", None)
+    if args.no_feat:
+        proto_cmds.pop("FEAT", None)
 
     def pre_process_command(self, line, cmd, arg):
         shown = "PASS ****" if cmd == "PASS" else line
@@ -48,6 +60,21 @@ class Handler(FTPHandler):
             self.close()
             return
         return super().ftp_STOR(file, mode)
+
+    def ftp_FEAT(self, line):
+        if not args.bytes:
+            return super().ftp_FEAT(line)
+        push = self.push
+        self.push = lambda data: push(data.replace(" UTF8\r\n", ""))
+        try:
+            return super().ftp_FEAT(line)
+        finally:
+            del self.push
+
+    def ftp_PASS(self, line):
+        if not args.login_delay:
+            return super().ftp_PASS(line)
+        self.ioloop.call_later(args.login_delay, FTPHandler.ftp_PASS, self, line)
 
     def ftp_MKD(self, path):
         if args.refuse_mkd:

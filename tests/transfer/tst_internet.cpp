@@ -80,7 +80,7 @@ private slots:
 
     void putGetAndNames()
     {
-        FtpTestServer srv;
+        FtpTestServer srv({"--bytes"}); // a server that does not announce UTF8
         srv.put("kiv_data/basis/old.txt", "old");
         QTemporaryDir local;
         InternetSession s(quick());

@@ -8,6 +8,8 @@
 
 #include "support/TestFiles.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,9 +36,11 @@ struct Project
     {
         return test::readBytes(dir.filePath(rel));
     }
-    void settings(int port, const QString &password = QStringLiteral("secret")) const
+    void settings(int port, const QString &password = QStringLiteral("secret"),
+                  const QString &verzeichnis = QString()) const
     {
         TransferSettings s;
+        s.verzeichnis = verzeichnis;
         s.port = QString::number(port);
         s.servername = QStringLiteral("127.0.0.1");
         s.benutzername = QStringLiteral("user");
@@ -314,35 +318,324 @@ private slots:
     {
         QTest::addColumn<QStringList>("ini");
         QTest::addColumn<QString>("line");
-        QTest::newRow("missing folder") << QStringList{"[SEITENMANAGER]", "basis\\>kiv_data/basis/"}
-                                        << "Lokales Verzeichnis \"basis\\\" nicht gefunden!";
-        QTest::newRow("missing file") << QStringList{"[SEITENMANAGER]", "daten\\basis.kiv>kiv_data/daten/basis.kiv", "basis\\>kiv_data/basis/"}
-                                      << "Datei \"daten\\basis.kiv\" nicht gefunden!";
+        QTest::addColumn<QString>("base");
         QTest::newRow("no >") << QStringList{"[SEITENMANAGER]", "basis\\ kiv_data/basis/"}
-                              << "Ungültige Zeile: basis\\ kiv_data/basis/";
+                              << "Ungültige Zeile: basis\\ kiv_data/basis/" << "";
         QTest::newRow("outside the project") << QStringList{"[SEITENMANAGER]", "..\\basis\\>kiv_data/basis/"}
-                                             << "Ungültige Zeile: ..\\basis\\>kiv_data/basis/";
-        QTest::newRow("no zevedo.ini") << QStringList() << "\"zevedo.ini\" kann nicht geöffnet werden!";
+                                             << "Ungültige Zeile: ..\\basis\\>kiv_data/basis/" << "";
+        QTest::newRow("no zevedo.ini") << QStringList() << "\"zevedo.ini\" kann nicht geöffnet werden!" << "";
+        // Server paths must stay below the base folder of the settings.
+        QTest::newRow("server path climbs out") << QStringList{"[SEITENMANAGER]", "basis\\>site/htdocs/kiv_data/../../"}
+                                                << "Ungültige Zeile: basis\\>site/htdocs/kiv_data/../../" << "site/htdocs/";
+        QTest::newRow("absolute server path") << QStringList{"[SEITENMANAGER]", "basis\\>/site/other_site/"}
+                                              << "Ungültige Zeile: basis\\>/site/other_site/" << "site/htdocs/";
+        QTest::newRow("beside the base") << QStringList{"[SEITENMANAGER]", "basis\\>site/other_site/"}
+                                         << "Ungültige Zeile: basis\\>site/other_site/" << "site/htdocs/";
+        QTest::newRow("the base itself") << QStringList{"[SEITENMANAGER]", "basis\\>site/htdocs/./"}
+                                         << "Ungültige Zeile: basis\\>site/htdocs/./" << "site/htdocs/";
+        QTest::newRow("backslash parents") << QStringList{"[SEITENMANAGER]", "basis\\>kiv_data\\..\\..\\"}
+                                           << "Ungültige Zeile: basis\\>kiv_data\\..\\..\\" << "";
+        QTest::newRow("parent below the base") << QStringList{"[SEITENMANAGER]", "basis\\>kiv_data/x/../basis/"}
+                                               << "Ungültige Zeile: basis\\>kiv_data/x/../basis/" << "";
+        // A zevedo.ini that names no area must not end "erfolgreich" with nothing sent.
+        QTest::newRow("no known area") << QStringList{"[FOO]", "basis\\>kiv_data/basis/"}
+                                       << "In \"zevedo.ini\" wurde kein Bereich gefunden!" << "";
+        QTest::newRow("garbage") << QStringList{"\x7f\x01garbage", "[seitenmanager]", "[SEITENMANAGER] "}
+                                 << "In \"zevedo.ini\" wurde kein Bereich gefunden!" << "";
     }
     void stopsWithoutDeleting()
     {
         QFETCH(QStringList, ini);
         QFETCH(QString, line);
+        QFETCH(QString, base);
         FtpTestServer srv;
         srv.put("kiv_data/basis/a.gif");
         srv.put("kiv_data/basis/Sub/b.gif");
+        srv.put("site/important.txt");
+        srv.put("site/htdocs/kiv_data/basis/a.gif");
         Project p;
-        p.settings(srv.port());
+        p.settings(srv.port(), "secret", base);
         if (!ini.isEmpty())
             p.ini(ini);
+        p.file("basis/new.gif");
         Run run(p);
         run.engine.Aktualisierungsstatus = 1;
         const QStringList lines = run.publish({"[SEITENMANAGER]"});
         QCOMPARE(lines.mid(lines.size() - 6), QStringList{line} + tail("Aktualisierung abgebrochen!"));
         QCOMPARE(run.engine.Aktualisierungsstatus, 0);
         for (const QByteArray &c : srv.commands())
-            QVERIFY2(!c.startsWith("DELE") && !c.startsWith("RMD"), c.constData());
+            QVERIFY2(c.startsWith("MLSD"), c.constData());
         QVERIFY(srv.exists("kiv_data/basis/a.gif") && srv.exists("kiv_data/basis/Sub/b.gif"));
+        QVERIFY(srv.exists("site/important.txt") && srv.exists("site/htdocs/kiv_data/basis/a.gif"));
+    }
+
+    // Paths below the base folder are published as before.
+    void serverPathsBelowTheBase()
+    {
+        FtpTestServer srv;
+        QDir().mkpath(srv.root() + "/site/htdocs/kiv_data/daten");
+        Project p;
+        p.settings(srv.port(), "secret", "site/htdocs/");
+        p.ini(TransferSettingsFile::iniLines("site/htdocs/"));
+        p.file("daten/ticker.kiv", "t");
+        Run run(p);
+        run.publish({"[TICKER]"});
+        QCOMPARE(run.engine.Aktualisierungsstatus, 2);
+        QCOMPARE(srv.read("site/htdocs/kiv_data/daten/ticker.kiv"), QByteArray("t"));
+    }
+
+    // A fresh project as run.sh lays it out: the module data files and extern\kiv_extern\
+    // do not exist yet. Each is skipped with one line; nothing is deleted because of it.
+    void freshDemoProjectAllAreas()
+    {
+        FtpTestServer srv;
+        for (const char *dir : {"kiv_data/daten", "kiv_data/basis", "kiv_data/download", "kiv_data/galerie",
+                                "kiv_data/anhang", "kiv_data/extern", "kiv_extern", "kiv_write/log"})
+            QVERIFY(QDir().mkpath(srv.root() + "/" + dir));
+        srv.put("kiv_data/daten/login.kiv", "users the site still has");
+        srv.put("kiv_extern/contact.php", "server script");
+        QTemporaryDir tmp;
+        const QString root = tmp.filePath("demo-run");
+        const QString source = qEnvironmentVariable("VCM_TEST_SOURCE_DIR");
+        QFile program(tmp.filePath("vellumora"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.close();
+        QProcess make;
+        make.start("bash", {source + "/scripts/make-demo.sh", program.fileName(), root});
+        QVERIFY(make.waitForFinished(30000) && make.exitCode() == 0);
+        TransferSettings s;
+        s.port = QString::number(srv.port());
+        s.servername = "127.0.0.1";
+        s.benutzername = "user";
+        s.passwort = "secret";
+        s.passiv = true;
+        QVERIFY(TransferSettingsFile::save(root, s).ok);
+
+        TransferEngine engine;
+        QStringList lines;
+        engine.setProjectFolder(root);
+        engine.internetOptions.zugriffsart = Zugriffsart::Direkt;
+        engine.onStatusText = [&lines](const QString &t) { lines << t.chopped(1); };
+        const QStringList all{"[SEITENMANAGER]", "[BENUTZERVERWALTUNG]", "[DOWNLOAD]", "[GALERIE]", "[TERMINE]",
+                              "[TICKER]", "[EINSTELLUNGEN]", "[NEWSLETTER - DATEIANHANG]", "[EXTERNE ELEMENTE]"};
+        engine.publish(all, false);
+        QCOMPARE(lines.mid(lines.size() - 5), tail("Aktualisierung erfolgreich!"));
+        QCOMPARE(engine.Aktualisierungsstatus, 2);
+        for (const QString &area : all)
+            QVERIFY2(lines.contains(area), qPrintable(area));
+        QVERIFY(lines.contains("Datei \"daten\\login.kiv\" nicht vorhanden, übersprungen."));
+        QVERIFY(lines.contains("Verzeichnis \"extern\\kiv_extern\\\" nicht vorhanden, übersprungen."));
+        // Ten module data files and kiv_extern\ do not exist yet.
+        QCOMPARE(lines.filter("nicht vorhanden, übersprungen.").size(), 11);
+        QCOMPARE(srv.read("kiv_data/basis/bilder/team.jpg"), test::readBytes(root + "/basis/bilder/team.jpg"));
+        QCOMPARE(srv.read("kiv_data/daten/produkt.kiv"), test::readBytes(root + "/daten/produkt.kiv"));
+        QCOMPARE(srv.read("kiv_data/daten/login.kiv"), QByteArray("users the site still has"));
+        QCOMPARE(srv.read("kiv_extern/contact.php"), QByteArray("server script"));
+        for (const QByteArray &c : srv.commands())
+            QVERIFY2(!c.startsWith("DELE") && !c.startsWith("RMD"), c.constData());
+    }
+
+    // A server-only folder that still holds names never deleted (".htaccess") stays, with its
+    // other files removed, and the run goes on to the next area.
+    void serverFolderWithDotNamesStays()
+    {
+        FtpTestServer srv;
+        srv.put("kiv_data/galerie/alt/.htaccess", "deny");
+        srv.put("kiv_data/galerie/alt/old.gif");
+        srv.put("kiv_data/galerie/weg/x.gif");
+        srv.put("kiv_data/daten/.keep");
+        Project p;
+        p.settings(srv.port());
+        p.ini(TransferSettingsFile::iniLines(QString()));
+        p.file("galerie/neu.gif");
+        p.file("daten/ticker.kiv");
+        Run run(p);
+        const QStringList lines = run.publish({"[GALERIE]", "[TICKER]"});
+        const QString joined = lines.join('|');
+        QVERIFY(joined.contains("Lösche Datei \"old.gif\":|Erfolgreich!|"
+                                "Verzeichnis \"alt\" bleibt erhalten: es enthält Namen, die nie gelöscht werden.|"));
+        QVERIFY(joined.contains("Lösche Verzeichnis \"weg\":|Erfolgreich!"));
+        QCOMPARE(lines.mid(lines.size() - 5), tail("Aktualisierung erfolgreich!"));
+        QCOMPARE(srv.read("kiv_data/galerie/alt/.htaccess"), QByteArray("deny"));
+        QVERIFY(!srv.exists("kiv_data/galerie/alt/old.gif") && !srv.exists("kiv_data/galerie/weg"));
+        QVERIFY(srv.exists("kiv_data/daten/ticker.kiv"));
+        QVERIFY(!srv.commands().contains("RMD kiv_data/galerie/alt"));
+    }
+
+    // Local paths are resolved with every link in them and must stay inside the project.
+    void linkedParentFolders()
+    {
+        FtpTestServer srv;
+        srv.put("kiv_data/extern/old.js", "site");
+        srv.put("kiv_data/daten/.keep");
+        QTemporaryDir outside;
+        QVERIFY(QDir().mkpath(outside.filePath("ext/kiv_extern")));
+        QFile secret(outside.filePath("ext/secret.txt"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("private");
+        secret.close();
+        QFile::copy(secret.fileName(), outside.filePath("ext/kiv_extern/secret.php"));
+        QVERIFY(QDir().mkpath(outside.filePath("daten")));
+        QFile::copy(secret.fileName(), outside.filePath("daten/ticker.kiv"));
+        Project p;
+        p.settings(srv.port());
+        p.ini(TransferSettingsFile::iniLines(QString()));
+        QVERIFY(QFile::link(outside.filePath("ext"), p.dir.filePath("extern")));
+        QVERIFY(QFile::link(outside.filePath("daten"), p.dir.filePath("daten")));
+        Run run(p);
+        const QStringList lines = run.publish({"[TICKER]", "[EXTERNE ELEMENTE]"});
+        QVERIFY(lines.contains("\"daten\\ticker.kiv\" liegt außerhalb des Projektordners, übersprungen!"));
+        QVERIFY(lines.contains("\"extern\\\" liegt außerhalb des Projektordners, übersprungen!"));
+        QVERIFY(lines.contains("\"extern\\kiv_extern\\\" liegt außerhalb des Projektordners, übersprungen!"));
+        QCOMPARE(lines.mid(lines.size() - 5), tail("Aktualisierung erfolgreich!"));
+        for (const QByteArray &c : srv.commands())
+            QVERIFY2(!c.startsWith("STOR") && !c.startsWith("DELE"), c.constData());
+        QCOMPARE(srv.read("kiv_data/extern/old.js"), QByteArray("site"));
+    }
+
+    // Names with umlauts: as UTF-8 to a server that announces UTF8, as Windows-1252 bytes
+    // to one that passes bytes through; either way a second run changes nothing, and a
+    // file whose server copy is gone travels again.
+    void umlautNames_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("onServer");
+        QTest::newRow("utf-8 server") << "--utf8" << QByteArray("kiv_data/basis/\xc3\xbc" "ber.gif");
+        QTest::newRow("byte server") << "--bytes" << QByteArray("kiv_data/basis/\xfc" "ber.gif");
+        QTest::newRow("server without FEAT") << "--no-feat" << QByteArray("kiv_data/basis/\xfc" "ber.gif");
+    }
+    void umlautNames()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, onServer);
+        FtpTestServer srv({mode});
+        srv.put("kiv_data/basis/.keep");
+        Project p;
+        p.settings(srv.port());
+        p.ini({"[SEITENMANAGER]", "basis\\>kiv_data/basis/"});
+        p.file(QString::fromUtf8("basis/Über.gif"), "gif");
+        Run run(p);
+        run.publish({"[SEITENMANAGER]"});
+        QCOMPARE(run.engine.Aktualisierungsstatus, 2);
+        QVERIFY(srv.commands().contains("STOR " + onServer));
+        const std::string disk = (srv.root().toStdString() + "/" + onServer.toStdString());
+        QVERIFY(std::filesystem::exists(disk));
+
+        srv.clearCommands();
+        run.publish({"[SEITENMANAGER]"});
+        QCOMPARE(srv.commands(), QByteArrayList{"MLSD kiv_data/basis"});
+
+        std::filesystem::remove(disk);
+        srv.clearCommands();
+        run.publish({"[SEITENMANAGER]"});
+        QCOMPARE(srv.commands(), (QByteArrayList{"MLSD kiv_data/basis", "STOR " + onServer}));
+        QVERIFY(std::filesystem::exists(disk));
+        QCOMPARE(run.engine.Aktualisierungsstatus, 2);
+    }
+
+    // A password protected by another account's key: the run says to enter it again and
+    // does not try a login that can only be refused.
+    void unreadablePassword()
+    {
+        FtpTestServer srv;
+        Project p;
+        QTemporaryDir otherKeys;
+        const QString mine = PasswordProtection::keyFolder();
+        PasswordProtection::setKeyFolder(otherKeys.path());
+        p.settings(srv.port(), "fremd");
+        PasswordProtection::setKeyFolder(mine);
+        p.ini(TransferSettingsFile::iniLines(QString()));
+        Run run(p);
+        run.engine.Aktualisierungsstatus = 1;
+        QCOMPARE(run.publish({"[TICKER]"}),
+                 (QStringList{"Host: 127.0.0.1 kontaktieren:", "Das gespeicherte Passwort kann hier nicht gelesen werden!",
+                              "Bitte geben Sie das Passwort unter", "\"Einstellungen\" > \"Transfermanager\" neu ein.",
+                              "", "Aktualisierung abgebrochen!", ""}));
+        QCOMPARE(run.engine.Aktualisierungsstatus, 0);
+        QVERIFY(srv.commands(true).isEmpty());
+    }
+
+    // "Abbrechen" while the server has not answered the login yet: only the cancel lines.
+    void cancelDuringConnect()
+    {
+        FtpTestServer srv({"--login-delay", "4"});
+        Project p;
+        p.settings(srv.port());
+        p.ini(TransferSettingsFile::iniLines(QString()));
+        Run run(p);
+        QElapsedTimer since;
+        run.onPump = [&] {
+            if (!since.isValid() && run.lines.contains("Host: 127.0.0.1 kontaktieren:"))
+                since.start();
+            if (since.isValid() && since.elapsed() > 300)
+                run.engine.abbrechen();
+        };
+        QElapsedTimer took;
+        took.start();
+        const QStringList lines = run.publish({"[TICKER]"});
+        QCOMPARE(lines, (QStringList{"Host: 127.0.0.1 kontaktieren:", "", "ABBRECHEN !!", "", "",
+                                     "Aktualisierung abgebrochen!", ""}));
+        QCOMPARE(run.engine.Aktualisierungsstatus, 0);
+        QVERIFY(took.elapsed() < 3500);
+    }
+
+    // Messages that say what is wrong, and never echo more than a few hundred characters.
+    void settingsProblems_data()
+    {
+        QTest::addColumn<QByteArray>("kiv");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList missing{"Die Verbindungsdaten fehlen!",
+                                  "Bitte geben Sie sie unter \"Einstellungen\" > \"Transfermanager\" ein.",
+                                  "", "Aktualisierung abgebrochen!", ""};
+        QTest::newRow("missing zevedo.kiv") << QByteArray("<none>") << missing;
+        QTest::newRow("empty zevedo.kiv") << QByteArray() << missing;
+        QTest::newRow("unreadable zevedo.kiv") << QByteArray("<folder>") << missing;
+        QTest::newRow("no server") << QByteArray("FTP-Port=21\r\nServername=\r\n") << missing;
+        QTest::newRow("port out of range")
+            << QByteArray("FTP-Port=99999999999\r\nServername=127.0.0.1\r\n")
+            << QStringList{"Host: 127.0.0.1 kontaktieren:", "Ungültiger FTP-Port: 99999999999", "Host nicht gefunden!",
+                           "Bitte prüfen Sie, ob eine", "Verbindung zum Internet besteht und",
+                           "die Verbindungsdaten richtig sind!", "", "Aktualisierung abgebrochen!", ""};
+        QTest::newRow("negative port")
+            << QByteArray("FTP-Port=-21\r\nServername=127.0.0.1\r\n")
+            << QStringList{"Host: 127.0.0.1 kontaktieren:", "Ungültiger FTP-Port: -21", "Host nicht gefunden!",
+                           "Bitte prüfen Sie, ob eine", "Verbindung zum Internet besteht und",
+                           "die Verbindungsdaten richtig sind!", "", "Aktualisierung abgebrochen!", ""};
+    }
+    void settingsProblems()
+    {
+        QFETCH(QByteArray, kiv);
+        QFETCH(QStringList, expected);
+        Project p;
+        p.ini(TransferSettingsFile::iniLines(QString()));
+        if (kiv == "<folder>")
+            QVERIFY(QDir().mkpath(p.dir.filePath("zevedo.kiv")));
+        else if (kiv != "<none>")
+            p.file("zevedo.kiv", kiv);
+        Run run(p);
+        run.engine.Aktualisierungsstatus = 1;
+        QStringList lines = run.publish({"[TICKER]"});
+        if (!lines.value(0).startsWith("Host: "))
+            lines = lines.mid(3); // after the run header
+        QCOMPARE(lines, expected);
+        QCOMPARE(run.engine.Aktualisierungsstatus, 0);
+    }
+
+    void longPathsAreShortened()
+    {
+        FtpTestServer srv;
+        Project p;
+        p.settings(srv.port());
+        const QString longPath = QString(5000, 'a');
+        p.ini({"[TICKER]", longPath + "\\x.kiv kiv_data/daten/x.kiv"});
+        Run run(p);
+        const QStringList lines = run.publish({"[TICKER]"});
+        const QString bad = lines.value(lines.size() - 6);
+        QVERIFY2(bad.startsWith("Ungültige Zeile: aaaa"), qPrintable(bad.left(80)));
+        QVERIFY(bad.size() < 300);
+        for (const QString &l : lines)
+            QVERIFY(l.size() < 300);
+        QCOMPARE(run.engine.Aktualisierungsstatus, 0);
     }
 
     // A failing server operation aborts; the log keeps what was confirmed, so the next run
@@ -450,7 +743,7 @@ private slots:
 
     void localNamesOnLinux()
     {
-        FtpTestServer srv;
+        FtpTestServer srv({"--bytes"});
         srv.put("kiv_data/basis/.keep");
         Project p;
         p.settings(srv.port());

@@ -5,11 +5,19 @@
 #include "transfer/engine/Transferlog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "support/TestFiles.h"
+
+#include <atomic>
+#include <thread>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vcm;
 
@@ -266,6 +274,61 @@ private slots:
         QVERIFY(r.ok);
         QCOMPARE(r.transferLogReset, reset);
         QCOMPARE(test::readBytes(dir.filePath("kivfiles.log")).isEmpty(), reset);
+    }
+
+    // zevedo.kiv holds the password: neither it nor any temporary file of its save may be
+    // readable by others at any moment. A watcher thread looks at every file the moment it
+    // appears in the folder (with an open umask, so only the program's own care counts).
+    void settingsFilePrivateFromTheStart()
+    {
+        QTemporaryDir dir;
+        const int fd = inotify_init1(IN_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QVERIFY(inotify_add_watch(fd, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+        std::atomic<bool> stop{false};
+        std::atomic<int> seen{0}, exposed{0};
+        const QByteArray folder = QFile::encodeName(dir.path());
+        std::thread watcher([&] {
+            alignas(inotify_event) char buf[4096];
+            while (!stop) {
+                const ssize_t n = read(fd, buf, sizeof buf);
+                if (n <= 0) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                for (char *at = buf; at < buf + n;) {
+                    const auto *ev = reinterpret_cast<const inotify_event *>(at);
+                    struct stat st;
+                    if (ev->len && QByteArray(ev->name).startsWith("zevedo.kiv")
+                        && stat((folder + '/' + ev->name).constData(), &st) == 0) {
+                        ++seen;
+                        if (st.st_mode & 077)
+                            ++exposed;
+                    }
+                    at += sizeof(inotify_event) + ev->len;
+                }
+            }
+        });
+        const mode_t oldMask = umask(0);
+        TransferSettings s;
+        s.servername = "h";
+        s.passwort = "geheim";
+        bool saved = true;
+        for (int i = 0; i < 200 && saved; ++i) {
+            QFile::remove(dir.filePath("zevedo.kiv"));
+            saved = TransferSettingsFile::save(dir.path(), s).ok;
+        }
+        umask(oldMask);
+        QTest::qWait(50);
+        stop = true;
+        watcher.join();
+        close(fd);
+        QVERIFY(saved);
+        QVERIFY(seen > 0);
+        QCOMPARE(exposed.load(), 0);
+        struct stat st;
+        QVERIFY(stat(QFile::encodeName(dir.filePath("zevedo.kiv")).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
     void sectionFinder()

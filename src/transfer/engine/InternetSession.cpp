@@ -181,6 +181,7 @@ struct FtpConnection::Impl
     QByteArray user;
     QByteArray password;
     bool passive = false;
+    bool utf8 = false;
     bool closed = false;
     bool busy = false;
     QByteArray proxy, noProxy;
@@ -304,12 +305,28 @@ struct FtpConnection::Impl
 };
 
 namespace {
-QByteArray pathBytes(const QString &serverPath, bool *ok)
+QByteArray pathBytes(const QString &serverPath, bool utf8, bool *ok)
 {
     bool lossy = false;
-    const QByteArray b = Cp1252::encode(serverPath, &lossy);
+    const QByteArray b = utf8 ? serverPath.toUtf8() : Cp1252::encode(serverPath, &lossy);
     *ok = !lossy && !hasControlBytes(b);
     return b;
+}
+
+QString nameOf(const QByteArray &bytes, bool utf8)
+{
+    // A name that is no valid UTF-8 keeps U+FFFD in place of its bad bytes: it then matches
+    // no local name and cannot be sent back, so the engine leaves it alone.
+    return utf8 ? QString::fromUtf8(bytes) : Cp1252::decode(bytes);
+}
+
+size_t collectReply(char *ptr, size_t size, size_t n, void *user)
+{
+    QByteArray line(ptr, qsizetype(size * n));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    static_cast<QByteArrayList *>(user)->append(line);
+    return size * n;
 }
 
 size_t readFromFile(char *buf, size_t size, size_t n, void *user)
@@ -353,10 +370,30 @@ std::unique_ptr<FtpConnection> FtpConnection::connect(InternetSession &session, 
     if (!d.easy || !d.prepare(QByteArray()))
         return nullptr;
     // Log in and stay connected: the handle keeps the control connection for later calls.
+    // FEAT tells whether the server takes names as UTF-8; a server that does not know FEAT
+    // ("*": its refusal is no failure) takes them as they are.
+    QByteArrayList reply;
+    curl_slist *feat = curl_slist_append(nullptr, "*FEAT");
     curl_easy_setopt(d.easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d.easy, CURLOPT_QUOTE, feat);
+    curl_easy_setopt(d.easy, CURLOPT_HEADERFUNCTION, collectReply);
+    curl_easy_setopt(d.easy, CURLOPT_HEADERDATA, &reply);
     c->m_lastResult = d.perform();
+    curl_slist_free_all(feat);
     if (c->m_lastResult != CURLE_OK)
         return nullptr;
+    d.utf8 = announcesUtf8(reply);
+    if (d.utf8 && d.usable() && d.prepare(QByteArray())) {
+        // Some servers switch to UTF-8 only when asked; others (pyftpdlib) refuse the
+        // request but use UTF-8 anyway. Either way the names travel as UTF-8.
+        curl_slist *opts = curl_slist_append(nullptr, "*OPTS UTF8 ON");
+        curl_easy_setopt(d.easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(d.easy, CURLOPT_QUOTE, opts);
+        c->m_lastResult = d.perform();
+        curl_slist_free_all(opts);
+        if (c->m_lastResult != CURLE_OK)
+            return nullptr;
+    }
     return c;
 }
 
@@ -380,10 +417,24 @@ bool FtpConnection::isClosed() const
     return !d->usable();
 }
 
+bool FtpConnection::utf8() const
+{
+    return d->utf8;
+}
+
+bool FtpConnection::announcesUtf8(const QByteArrayList &featReply)
+{
+    // "211-Features:", one feature a line indented by a blank, "211 End".
+    for (const QByteArray &line : featReply)
+        if (line.startsWith(' ') && line.trimmed().toUpper() == "UTF8")
+            return true;
+    return false;
+}
+
 bool FtpConnection::putFile(const QString &localPath, const QString &serverPath)
 {
     bool ok = false;
-    const QByteArray path = pathBytes(serverPath, &ok);
+    const QByteArray path = pathBytes(serverPath, d->utf8, &ok);
     QFile file(localPath);
     if (!ok || !d->usable() || !file.open(QIODevice::ReadOnly) || !d->prepare(path)) {
         m_lastResult = CURLE_UPLOAD_FAILED;
@@ -400,7 +451,7 @@ bool FtpConnection::putFile(const QString &localPath, const QString &serverPath)
 bool FtpConnection::getFile(const QString &serverPath, const QString &localPath)
 {
     bool ok = false;
-    const QByteArray path = pathBytes(serverPath, &ok);
+    const QByteArray path = pathBytes(serverPath, d->utf8, &ok);
     QSaveFile file(localPath);
     if (!ok || !d->usable() || !DataFile::openUnbuffered(file) || !d->prepare(path)) {
         m_lastResult = CURLE_WRITE_ERROR;
@@ -419,7 +470,7 @@ bool FtpConnection::getFile(const QString &serverPath, const QString &localPath)
 bool FtpConnection::deleteFile(const QString &serverPath)
 {
     bool ok = false;
-    const QByteArray path = pathBytes(serverPath, &ok);
+    const QByteArray path = pathBytes(serverPath, d->utf8, &ok);
     m_lastResult = ok ? d->quote("DELE", path) : CURLE_QUOTE_ERROR;
     return m_lastResult == CURLE_OK;
 }
@@ -427,7 +478,7 @@ bool FtpConnection::deleteFile(const QString &serverPath)
 bool FtpConnection::createDirectory(const QString &serverPath)
 {
     bool ok = false;
-    const QByteArray path = pathBytes(serverPath, &ok);
+    const QByteArray path = pathBytes(serverPath, d->utf8, &ok);
     m_lastResult = ok ? d->quote("MKD", path) : CURLE_QUOTE_ERROR;
     return m_lastResult == CURLE_OK;
 }
@@ -435,7 +486,7 @@ bool FtpConnection::createDirectory(const QString &serverPath)
 bool FtpConnection::removeDirectory(const QString &serverPath)
 {
     bool ok = false;
-    const QByteArray path = pathBytes(serverPath, &ok);
+    const QByteArray path = pathBytes(serverPath, d->utf8, &ok);
     m_lastResult = ok ? d->quote("RMD", path) : CURLE_QUOTE_ERROR;
     return m_lastResult == CURLE_OK;
 }
@@ -443,7 +494,7 @@ bool FtpConnection::removeDirectory(const QString &serverPath)
 std::optional<QList<FtpConnection::Entry>> FtpConnection::list(const QString &serverFolder)
 {
     bool ok = false;
-    QByteArray path = pathBytes(serverFolder, &ok);
+    QByteArray path = pathBytes(serverFolder, d->utf8, &ok);
     if (!path.endsWith('/'))
         path += '/';
     if (!ok || !d->usable() || !d->prepare(path)) {
@@ -456,7 +507,7 @@ std::optional<QList<FtpConnection::Entry>> FtpConnection::list(const QString &se
     curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &text);
     m_lastResult = d->perform();
     if (m_lastResult == CURLE_OK) {
-        if (auto entries = parseMlsd(text))
+        if (auto entries = parseMlsd(text, d->utf8))
             return entries;
     } else {
         long code = 0;
@@ -474,10 +525,10 @@ std::optional<QList<FtpConnection::Entry>> FtpConnection::list(const QString &se
     m_lastResult = d->perform();
     if (m_lastResult != CURLE_OK)
         return std::nullopt;
-    return parseList(text);
+    return parseList(text, d->utf8);
 }
 
-std::optional<QList<FtpConnection::Entry>> FtpConnection::parseMlsd(const QByteArray &text)
+std::optional<QList<FtpConnection::Entry>> FtpConnection::parseMlsd(const QByteArray &text, bool utf8)
 {
     QList<Entry> out;
     for (QByteArray line : text.split('\n')) {
@@ -496,12 +547,12 @@ std::optional<QList<FtpConnection::Entry>> FtpConnection::parseMlsd(const QByteA
                 type = f.mid(5);
         if (type == "cdir" || type == "pdir" || name == "." || name == ".." || name.isEmpty())
             continue;
-        out.append(Entry{Cp1252::decode(name), type == "dir"});
+        out.append(Entry{nameOf(name, utf8), type == "dir"});
     }
     return out;
 }
 
-QList<FtpConnection::Entry> FtpConnection::parseList(const QByteArray &text)
+QList<FtpConnection::Entry> FtpConnection::parseList(const QByteArray &text, bool utf8)
 {
     QList<Entry> out;
     for (QByteArray line : text.split('\n')) {
@@ -551,7 +602,7 @@ QList<FtpConnection::Entry> FtpConnection::parseList(const QByteArray &text)
         }
         if (name.isEmpty() || name == "." || name == "..")
             continue;
-        e.name = Cp1252::decode(name);
+        e.name = nameOf(name, utf8);
         out.append(e);
     }
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 
@@ -77,7 +78,7 @@ class FtpConnection
 public:
     struct Entry
     {
-        QString name;     // decoded from the server's Windows-1252 bytes
+        QString name;     // decoded from the server's bytes (UTF-8 or Windows-1252, see utf8())
         bool isFolder = false;
     };
 
@@ -89,8 +90,9 @@ public:
     FtpConnection(const FtpConnection &) = delete;
     FtpConnection &operator=(const FtpConnection &) = delete;
 
-    // Server paths are relative to the login folder unless they start with "/"; they travel
-    // as Windows-1252 bytes.
+    // Server paths are relative to the login folder unless they start with "/". They travel
+    // as UTF-8 when the server announced UTF8 in its FEAT answer, else as Windows-1252 bytes
+    // (servers that pass bytes through keep the names as the site's scripts know them).
     bool putFile(const QString &localPath, const QString &serverPath);
     bool getFile(const QString &serverPath, const QString &localPath);
     bool deleteFile(const QString &serverPath);
@@ -101,12 +103,16 @@ public:
 
     void close();
     bool isClosed() const;
+    // True when names travel as UTF-8 on this connection.
+    bool utf8() const;
     // curl's result code of the last operation (0 = success).
     int lastResult() const { return m_lastResult; }
 
     // Listing parsers (public for tests).
-    static std::optional<QList<Entry>> parseMlsd(const QByteArray &text);
-    static QList<Entry> parseList(const QByteArray &text);
+    static std::optional<QList<Entry>> parseMlsd(const QByteArray &text, bool utf8 = false);
+    static QList<Entry> parseList(const QByteArray &text, bool utf8 = false);
+    // True when a FEAT answer (the server's reply lines) lists the UTF8 feature.
+    static bool announcesUtf8(const QByteArrayList &featReply);
 
 private:
     FtpConnection() = default;

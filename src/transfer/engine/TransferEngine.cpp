@@ -28,17 +28,63 @@ bool hasControl(const QString &s)
     return false;
 }
 
+// Outside text in a status line: control characters made visible, and never more than a
+// few hundred characters of it.
+QString shownText(const QString &name)
+{
+    constexpr qsizetype kMax = 260;
+    QString s = name.size() > kMax ? name.left(kMax) + QStringLiteral("...") : name;
+    for (QChar &c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return s;
+}
+
 QString quoted(const QString &s)
 {
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    return QLatin1Char('"') + shownText(s) + QLatin1Char('"');
 }
 
 // Names from a listing that may take part in a comparison: never "." names (".htaccess",
-// ".svn"), never anything that could reach outside the folder or into a command line.
+// ".svn"), never anything that could reach outside the folder or into a command line, never
+// a name the server's bytes did not spell in its own encoding.
 bool usableServerName(const QString &n)
 {
     return !n.isEmpty() && !n.startsWith(QLatin1Char('.')) && !n.contains(QLatin1Char('/'))
-           && !n.contains(QLatin1Char('\\')) && !hasControl(n);
+           && !n.contains(QLatin1Char('\\')) && !hasControl(n) && !n.contains(QChar::ReplacementCharacter);
+}
+
+// True when the server path lies below the base folder of the settings: no ".." anywhere,
+// and after dropping "." and empty components it starts with every component of the base.
+// zevedo.ini travels in project archives, so its server paths are outside input.
+bool serverPathInside(const QString &path, const QString &base)
+{
+    const auto components = [](const QString &p, bool *absolute, bool *parent) {
+        *absolute = p.startsWith(QLatin1Char('/')) || p.startsWith(QLatin1Char('\\'));
+        QStringList out;
+        QString part;
+        const auto flush = [&] {
+            if (part == QLatin1String(".."))
+                *parent = true;
+            else if (!part.isEmpty() && part != QLatin1String("."))
+                out << part;
+            part.clear();
+        };
+        for (const QChar c : p) {
+            if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+                flush();
+            else
+                part += c;
+        }
+        flush();
+        return out;
+    };
+    bool pathAbsolute = false, baseAbsolute = false, parent = false;
+    const QStringList p = components(path, &pathAbsolute, &parent);
+    const QStringList b = components(base, &baseAbsolute, &parent);
+    if (parent || pathAbsolute != baseAbsolute || p.size() <= b.size())
+        return false;
+    return p.mid(0, b.size()) == b;
 }
 
 QString countLine(qsizetype n, const QString &none, const QString &one, const QString &many)
@@ -71,11 +117,18 @@ QString TransferEngine::projectPath(const QString &stored) const
 
 QString TransferEngine::shown(const QString &name)
 {
-    QString s = name;
-    for (QChar &c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char('?');
-    return s;
+    return shownText(name);
+}
+
+QString TransferEngine::insideProject(const QString &path) const
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString root = QFileInfo(m_root).canonicalFilePath();
+    if (real.isEmpty() || root.isEmpty())
+        return QString();
+    if (!real.startsWith(root + QLatin1Char('/')) && !(root == QLatin1String("/") && real != root))
+        return QString();
+    return real;
 }
 
 std::function<void()> TransferEngine::eventPump(int intervalMs)
@@ -214,7 +267,29 @@ void TransferEngine::StarteAktualisierung()
     if (onProgressValue)
         onProgressValue(0);
     LeseVerbindungsdaten();
-    Statusmeldung(QStringLiteral("Host: ") + settings.server + QStringLiteral(" kontaktieren:"));
+    const auto endWithoutConnection = [&] {
+        closeHandles();
+        Statusmeldung(QString());
+        Statusmeldung(kFinishedAborted);
+        finished = true;
+        finishRun(false);
+    };
+    if (!settings.found) {
+        Statusmeldung(QStringLiteral("Die Verbindungsdaten fehlen!"));
+        Statusmeldung(QStringLiteral("Bitte geben Sie sie unter \"Einstellungen\" > \"Transfermanager\" ein."));
+        endWithoutConnection();
+        return;
+    }
+    Statusmeldung(QStringLiteral("Host: ") + shown(settings.server) + QStringLiteral(" kontaktieren:"));
+    if (settings.passwordUnreadable) {
+        // Protected by another user account's key (a project copied from elsewhere): a
+        // login with an empty password would only be refused.
+        Statusmeldung(QStringLiteral("Das gespeicherte Passwort kann hier nicht gelesen werden!"));
+        Statusmeldung(QStringLiteral("Bitte geben Sie das Passwort unter"));
+        Statusmeldung(QStringLiteral("\"Einstellungen\" > \"Transfermanager\" neu ein."));
+        endWithoutConnection();
+        return;
+    }
 
     InternetOptions options = internetOptions;
     options.agent = QStringLiteral("ZEVEDO Control");
@@ -227,24 +302,46 @@ void TransferEngine::StarteAktualisierung()
 
     const auto port = TransferSettingsFile::effectivePort(settings.port);
     if (!port)
-        Statusmeldung(QStringLiteral("Ungültiger FTP-Port: ") + QString::number(settings.port));
+        Statusmeldung(QStringLiteral("Ungültiger FTP-Port: ") + shown(settings.portText));
     else
         VerbindungsHandle = FtpConnection::connect(*SitzungsHandle, settings.server, *port,
                                                    settings.user, settings.password, settings.passive);
     if (!VerbindungsHandle || m_cancelled) {
-        Statusmeldung(QStringLiteral("Host nicht gefunden!"));
-        Statusmeldung(QStringLiteral("Bitte prüfen Sie, ob eine"));
-        Statusmeldung(QStringLiteral("Verbindung zum Internet besteht und"));
-        Statusmeldung(QStringLiteral("die Verbindungsdaten richtig sind!"));
-        closeHandles();
-        Statusmeldung(QString());
-        Statusmeldung(kFinishedAborted);
-        finished = true;
-        finishRun(false);
+        // After a cancel the cancel lines say it all: the server was not at fault.
+        if (!m_cancelled) {
+            Statusmeldung(QStringLiteral("Host nicht gefunden!"));
+            Statusmeldung(QStringLiteral("Bitte prüfen Sie, ob eine"));
+            Statusmeldung(QStringLiteral("Verbindung zum Internet besteht und"));
+            Statusmeldung(QStringLiteral("die Verbindungsdaten richtig sind!"));
+        }
+        endWithoutConnection();
         return;
     }
     Statusmeldung(QStringLiteral("Verbindung hergestellt."));
     m_log.LadeLogDatei(projectPath(kLogFile));
+
+    // A zevedo.ini that names none of the areas would end "erfolgreich" with nothing sent.
+    {
+        const auto ini = DataFile::readLines(projectPath(TransferSettingsFile::kIniName));
+        QString problem;
+        if (!ini) {
+            problem = quoted(TransferSettingsFile::kIniName) + QStringLiteral(" kann nicht geöffnet werden!");
+        } else {
+            bool known = false;
+            for (const QString &line : TransferSettingsFile::iniLines(QString()))
+                if (line.startsWith(QLatin1Char('[')) && line != QLatin1String("[NEWSLETTER]") && ini->contains(line))
+                    known = true;
+            if (!known)
+                problem = QStringLiteral("In ") + quoted(TransferSettingsFile::kIniName)
+                          + QStringLiteral(" wurde kein Bereich gefunden!");
+        }
+        if (!problem.isEmpty()) {
+            Statusmeldung(problem);
+            AbbruchAktualisierung();
+            finished = true;
+            return;
+        }
+    }
 
     for (const QString &bereich : std::as_const(Bereichsliste)) {
         Statusmeldung(QString());
@@ -315,32 +412,30 @@ bool TransferEngine::BearbeiteBereich()
         while (bare.endsWith(QLatin1Char('\\')))
             bare.chop(1);
         if (gt < 0 || !ProjectFolder::isSafeRelative(bare) || server.isEmpty() || hasControl(server)
-            || hasControl(local)) {
+            || hasControl(local) || !serverPathInside(server, settings.verzeichnis)) {
             Statusmeldung(QStringLiteral("Ungültige Zeile: ") + shown(line));
             return false;
         }
-        bool ok = false;
-        if (folder) {
-            const QString dir = projectPath(local);
-            const QFileInfo fi(dir);
-            if (!fi.isDir() || fi.isSymLink() || !QDir(dir).isReadable()) {
-                // Never mirror an empty-because-missing folder: that would delete the site.
-                Statusmeldung(QStringLiteral("Lokales Verzeichnis ") + quoted(local)
-                              + QStringLiteral(" nicht gefunden!"));
-                return false;
-            }
+        // A file or folder the project does not have (yet) is skipped: nothing is sent and,
+        // above all, nothing is deleted on the server because of it. The local path is
+        // resolved with every link in it and must stay inside the project folder.
+        const QString target = projectPath(local);
+        const QFileInfo fi(target);
+        const bool exists = folder ? fi.isDir() && QDir(target).isReadable() : fi.isFile();
+        const QString real = exists ? insideProject(target) : QString();
+        bool ok = true;
+        if (!exists) {
+            Statusmeldung((folder ? QStringLiteral("Verzeichnis ") : QStringLiteral("Datei ")) + quoted(local)
+                          + QStringLiteral(" nicht vorhanden, übersprungen."));
+        } else if (real.isEmpty()) {
+            Statusmeldung(quoted(local) + QStringLiteral(" liegt außerhalb des Projektordners, übersprungen!"));
+        } else if (folder) {
             if (AktuellerBereich == kExterne && i == 0)
-                ok = AbgleichDateien(local, dir, server);
+                ok = AbgleichDateien(local, real, server);
             else
-                ok = AbgleichVerzeichnis(local, dir, server);
+                ok = AbgleichVerzeichnis(local, real, server);
         } else {
-            const QString file = projectPath(local);
-            const QFileInfo fi(file);
-            if (!fi.isFile() || fi.isSymLink()) {
-                Statusmeldung(QStringLiteral("Datei ") + quoted(local) + QStringLiteral(" nicht gefunden!"));
-                return false;
-            }
-            ok = SendeDatei(local, file, server);
+            ok = SendeDatei(local, real, server);
         }
         if (!ok)
             return false;
@@ -446,6 +541,7 @@ bool TransferEngine::AbgleichDateien(const QString &l, const QString &localDir, 
 {
     const QList<LocalName> lokal = lokaleNamen(localDir, false);
     const QStringList server = HoleServerDateiliste(s);
+    const bool listed = m_cachedListing.has_value();
     pump();
     QStringList lokaleDateien;
     for (const LocalName &n : lokal)
@@ -466,9 +562,12 @@ bool TransferEngine::AbgleichDateien(const QString &l, const QString &localDir, 
         m_log.LoescheLogEintrag(l + n);
         pump();
     }
+    // A file the server does not have travels whatever the transfer log says: its copy was
+    // deleted (also under a name the server spelled differently) or removed by someone else.
+    const QSet<QString> onServer(server.begin(), server.end());
     const QString base = localDir.endsWith(QLatin1Char('/')) ? localDir : localDir + QLatin1Char('/');
     for (const LocalName &n : lokal) {
-        if (!SendeDatei(l + n.lower, base + n.real, s + n.lower))
+        if (!SendeDatei(l + n.lower, base + n.real, s + n.lower, listed && !onServer.contains(n.lower)))
             return false;
         pump();
     }
@@ -524,6 +623,12 @@ bool TransferEngine::LoescheServerVerzeichnis(const QString &l, const QString &s
 {
     const QString name = d.chopped(1);
     const QStringList files = HoleServerDateiliste(s + d);
+    // Names we never delete (".htaccess" and the like) keep their folder.
+    bool keep = false;
+    if (m_cachedListing)
+        for (const auto &e : *m_cachedListing)
+            if (!usableServerName(e.name))
+                keep = true;
     for (const QString &f : files) {
         if (m_cancelled)
             return false;
@@ -536,6 +641,12 @@ bool TransferEngine::LoescheServerVerzeichnis(const QString &l, const QString &s
         m_log.LoescheLogEintrag(l + name + QLatin1Char('\\') + f);
         pump();
     }
+    if (keep) {
+        Statusmeldung(QStringLiteral("Verzeichnis ") + quoted(name)
+                      + QStringLiteral(" bleibt erhalten: es enthält Namen, die nie gelöscht werden."));
+        pump();
+        return true;
+    }
     Statusmeldung(QStringLiteral("Lösche Verzeichnis ") + quoted(name) + QLatin1Char(':'));
     if (!VerbindungsHandle->removeDirectory(s + name)) {
         Statusmeldung(QStringLiteral("Fehler beim löschen!"));
@@ -546,7 +657,7 @@ bool TransferEngine::LoescheServerVerzeichnis(const QString &l, const QString &s
     return true;
 }
 
-bool TransferEngine::SendeDatei(const QString &p, const QString &localFile, const QString &r)
+bool TransferEngine::SendeDatei(const QString &p, const QString &localFile, const QString &r, bool missing)
 {
     pump();
     if (m_cancelled)
@@ -554,7 +665,7 @@ bool TransferEngine::SendeDatei(const QString &p, const QString &localFile, cons
     // The time is taken before the upload: a file changed while it travels must count as
     // changed on the next run.
     const QString time = Transferlog::timeTextOfFile(localFile);
-    if (!m_log.IstDateiGeaendert(p, time))
+    if (!missing && !m_log.IstDateiGeaendert(p, time))
         return true;
     Uebertragungszaehler = 0;
     m_progressMax = QFileInfo(localFile).size() + 81;

@@ -93,7 +93,8 @@ private:
     bool AbgleichDateien(const QString &l, const QString &localDir, const QString &s);
     bool AbgleichVerzeichnis(const QString &l, const QString &localDir, const QString &s);
     bool LoescheServerVerzeichnis(const QString &l, const QString &s, const QString &d);
-    bool SendeDatei(const QString &p, const QString &localFile, const QString &r);
+    // `missing`: the server's listing lacks the file, so it travels even when unchanged.
+    bool SendeDatei(const QString &p, const QString &localFile, const QString &r, bool missing = false);
 
     QList<LocalName> lokaleNamen(const QString &localDir, bool folders);
     QStringList HoleServerDateiliste(const QString &s);
@@ -106,6 +107,8 @@ private:
     void pump();
     void writeSessionLog(const QString &line);
     static QString shown(const QString &name);
+    // The real path (every link resolved) when it lies inside the project folder, else empty.
+    QString insideProject(const QString &path) const;
 
     QString m_root;
     Transferlog m_log;

@@ -6,6 +6,7 @@
 #include "transfer/engine/PasswordProtection.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace vcm::TransferSettingsFile {
 
@@ -70,10 +71,14 @@ void applyConnection(const QStringList &lines, ConnectionSettings &s)
     const KivContent c = parseKiv(lines);
     const TransferSettings &v = c.values;
     const auto has = [&c](const char *key) { return c.keysFound.contains(QLatin1String(key)); };
-    if (has("FTP-Port"))
+    if (has("FTP-Port")) {
         s.port = portNumber(v.port);
+        s.portText = v.port;
+    }
     if (has("Servername"))
         s.server = v.servername;
+    if (has("Verzeichnis"))
+        s.verzeichnis = v.verzeichnis;
     if (has("Benutzername"))
         s.user = v.benutzername;
     if (has("Passwort")) {
@@ -95,6 +100,7 @@ ConnectionSettings readConnection(const QString &path)
     ConnectionSettings s;
     if (const auto lines = DataFile::readLines(path))
         applyConnection(*lines, s);
+    s.found = !s.server.isEmpty();
     return s;
 }
 
@@ -217,7 +223,17 @@ SaveResult save(const QString &root, const TransferSettings &s)
         || normalisedFolder(old->values.verzeichnis) != s.verzeichnis;
 
     const auto lines = kivLines(s);
+    // The file holds the password: it is never readable by others, not even for a moment.
+    // A new file starts as an empty private one, whose permissions the atomic write keeps.
+    bool created = false;
+    if (lines && !QFileInfo::exists(kivPath)) {
+        QFile placeholder(kivPath);
+        created = placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                                   QFile::ReadOwner | QFile::WriteOwner);
+    }
     if (!lines || !DataFile::writeLines(kivPath, *lines)) {
+        if (created)
+            QFile::remove(kivPath);
         result.failedFile = kKivName;
         return result;
     }
@@ -226,8 +242,10 @@ SaveResult save(const QString &root, const TransferSettings &s)
         result.failedFile = kIniName;
         return result;
     }
+    // Only a log that remembers something is emptied (and reported): an empty one has
+    // nothing left to forget.
     const QString logPath = ProjectFolder::resolve(root, QStringLiteral("kivfiles.log"));
-    if (targetChanged && QFile::exists(logPath)) {
+    if (targetChanged && QFileInfo(logPath).size() > 0) {
         if (!DataFile::writeBytes(logPath, QByteArray())) {
             result.failedFile = QStringLiteral("kivfiles.log");
             return result;

@@ -30,6 +30,9 @@ struct TransferSettings
 struct ConnectionSettings
 {
     int port = 0;
+    QString portText;      // the value as stored, for messages
+    QString verzeichnis;   // server base folder: every server path of zevedo.ini lies below it
+    bool found = false;    // zevedo.kiv was read and named a server
     QString server;
     QString user;
     QString password;
@@ -83,13 +86,13 @@ struct SaveResult
 {
     bool ok = false;
     QString failedFile;        // "zevedo.kiv" or "zevedo.ini" when !ok
-    bool transferLogReset = false;
+    bool transferLogReset = false; // kivfiles.log held entries and was emptied
 };
 
 // Saves both files of the project folder, zevedo.ini only after zevedo.kiv was written.
 // `settings.verzeichnis` must already be normalised. When the server, port, user or base
 // folder differ from the saved ones, kivfiles.log is emptied so that the next run uploads
-// everything to the new place.
+// everything to the new place. zevedo.kiv is private to the user from its creation on.
 SaveResult save(const QString &projectRoot, const TransferSettings &settings);
 
 } // namespace TransferSettingsFile

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,8 +106,33 @@ Form_Verbindung::Form_Verbindung(QWidget *parent) : QDialog(parent)
     connect(okButton, &QPushButton::clicked, this, &Form_Verbindung::ok);
     connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
+    connect(m_password, &QLineEdit::textEdited, this, [this] { m_passwordUnreadable = false; });
+
     proxyToggled();
     load();
+    fitTitle();
+}
+
+// Wide enough for the caption in a title bar (whose font is often bold) beside the window
+// manager's icon and buttons, at any font size.
+void Form_Verbindung::fitTitle()
+{
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics fm(titleFont);
+    // Window managers often draw titles larger than the dialog's own font: a fifth more,
+    // plus room for the icon, three buttons and their spacing.
+    const int wanted = fm.horizontalAdvance(windowTitle()) * 6 / 5 + 8 * fm.height();
+    setMinimumWidth(qMax(layout() ? layout()->minimumSize().width() : 0, wanted));
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
+}
+
+void Form_Verbindung::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitTitle();
 }
 
 void Form_Verbindung::load()
@@ -126,6 +153,7 @@ void Form_Verbindung::load()
     m_proxyBypass->setText(v.proxybypass);
     m_adresse->setText(v.internetadresse);
     proxyToggled();
+    m_passwordUnreadable = c->passwordUnreadable;
     if (c->passwordUnreadable)
         m_status->setText(QStringLiteral("Passwort bitte neu eingeben!"));
 }
@@ -165,6 +193,12 @@ TransferSettings Form_Verbindung::fromControls() const
 void Form_Verbindung::testen()
 {
     m_status->clear();
+    if (m_passwordUnreadable) {
+        // The box is empty because the stored password belongs to another user account:
+        // a test could only fail for a reason the user cannot see.
+        m_status->setText(QStringLiteral("Fehler! Bitte geben Sie das Passwort neu ein."));
+        return;
+    }
     const TransferSettings s = fromControls();
     InternetOptions options;
     options.agent = QStringLiteral("ZEVEDO Control");
@@ -196,6 +230,12 @@ bool Form_Verbindung::uebernehmen()
                                  QLatin1Char('"') + r.failedFile + QStringLiteral("\" kann nicht geschrieben werden!"));
         return false;
     }
+    if (r.transferLogReset)
+        MessageService::information(
+            this, QStringLiteral("Transfermanager - Einstellungen"),
+            QStringLiteral("Server, Port, Benutzername oder Verzeichnis wurden geändert.\n"
+                           "Die Liste der übertragenen Dateien (kivfiles.log) wurde geleert:\n"
+                           "Beim nächsten Aktualisieren werden alle Dateien neu übertragen."));
     return true;
 }
 

@@ -27,12 +27,17 @@ public slots:
 private:
     void load();
     void proxyToggled();
+    void fitTitle();
+    void changeEvent(QEvent *event) override;
     TransferSettings fromControls() const;
 
     QLineEdit *m_port, *m_server, *m_user, *m_password, *m_path;
     QCheckBox *m_passiv, *m_proxy;
     QLabel *m_proxyNameLabel, *m_proxyBypassLabel;
     QLineEdit *m_proxyName, *m_proxyBypass, *m_adresse, *m_status;
+    // The stored password could not be opened with this account's key and was not typed
+    // again yet.
+    bool m_passwordUnreadable = false;
 };
 
 } // namespace vcm
