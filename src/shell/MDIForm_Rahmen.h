@@ -6,6 +6,7 @@
 
 class QMdiArea;
 class QMenu;
+class QStyle;
 
 namespace vcm {
 
@@ -43,6 +44,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -58,6 +60,7 @@ private:
     ZOVIconbar *m_iconbar = nullptr;
     QMenu *m_popup = nullptr;
     QMenu *m_windowMenu = nullptr;
+    QStyle *m_menuStyle = nullptr;
 };
 
 } // namespace vcm
