@@ -276,6 +276,18 @@ QWidget *Form_Struktureditor::buildPanel()
     Check_Fu_Intern = place(new QCheckBox(QStringLiteral("Intern"), g), "Check_Fu_Intern", tw(120, 540, 1455, 315));
     Check_Fu_Fenster =
         place(new QCheckBox(QStringLiteral("Neues Fenster"), g), "Check_Fu_Fenster", tw(120, 840, 1455, 315));
+    // The link frame sits at the panel's right edge with little room: its check boxes take what
+    // their captions need, and the frame, and with it the panel, grows when the font asks more.
+    int linkCaption = 0;
+    for (QCheckBox *c : {Check_Fu_Link, Check_Fu_Intern, Check_Fu_Fenster})
+        linkCaption = qMax(linkCaption, c->sizeHint().width());
+    for (QCheckBox *c : {Check_Fu_Link, Check_Fu_Intern, Check_Fu_Fenster})
+        c->resize(qMax(c->width(), linkCaption), c->height());
+    g->resize(qMax(g->width(), Check_Fu_Fenster->x() + Check_Fu_Fenster->width() + 4), g->height());
+    if (const int over = g->geometry().right() + 1 - p->width(); over > 0) {
+        p->resize(p->width() + over, p->height());
+        funktion->setFixedWidth(funktion->maximumWidth() + over);
+    }
 
     // Immediate stores: the controls that decide the node's picture, and the template.
     for (QCheckBox *c : {Check_Fu_Hauptnavigation, Check_Fu_Inhaltsnavigation, Check_Fu_Link, Check_Fu_Intern})
