@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,6 +260,8 @@ private slots:
 
     void dropDownMenusAreOwnerDrawn()
     {
+        QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, true);
+        auto restore = qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false); });
         m_main->showMaximized();
         QVERIFY(QTest::qWaitForWindowActive(m_main));
         QMenu *module = clickMenuBar("MenuModule");
@@ -273,6 +276,14 @@ private slots:
         const int y = module->actionGeometry(m_main->menuItem("MenuModuleTransfer")).top() + 22;
         QCOMPARE(img.pixelColor(13, y), QColor(233, 231, 227));
         QCOMPARE(img.pixelColor(25, y), QColor(212, 208, 200));
+        // Its icon is drawn even where the desktop theme hides menu icons.
+        const QRect transfer = module->actionGeometry(m_main->menuItem("MenuModuleTransfer"));
+        const QImage icon = img.copy(transfer.left() + 5, transfer.top() + 4, 16, 16);
+        int iconInk = 0;
+        for (int iy = 0; iy < 16; ++iy)
+            for (int ix = 0; ix < 16; ++ix)
+                iconInk += qGray(icon.pixel(ix, iy)) < 160;
+        QVERIFY(iconInk > 10);
         const int gap = module->actionGeometry(m_main->menuItem("MenuModuleGap1")).top() + 2;
         QCOMPARE(img.pixelColor(30, gap), QColor(128, 128, 128));
         closePopups();
