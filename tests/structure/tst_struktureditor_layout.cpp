@@ -32,7 +32,8 @@ private slots:
     {
         QTest::addColumn<qreal>("points");
         QTest::newRow("design 8 pt") << 8.0;
-        QTest::newRow("9 pt") << 9.0;
+        QTest::newRow("9 pt") << 9.0; // still within the design width
+        QTest::newRow("10 pt") << 10.0;
         QTest::newRow("11 pt") << 11.0;
     }
     void linkCheckBoxesShowTheirCaptions()
@@ -61,6 +62,8 @@ private slots:
             QVERIFY(inner->rect().contains(frame->geometry()));
             QVERIFY(panel->rect().contains(inner->geometry()));
             QVERIFY(panel->visibleRegion().boundingRect().width() >= inner->geometry().right());
+            if (points <= 9)
+                QCOMPARE(panel->width(), 476);
         }
         QApplication::setFont(before);
     }
