@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #ifndef VCM_DEFAULT_WEB_ADDRESS
@@ -230,8 +231,8 @@ void MDIForm_Rahmen::buildMenus()
     addRows(einst, kEinstellungen, std::size(kEinstellungen));
 
     // The drop-down menus of the menu bar are owner-drawn; the window list and the context
-    // menu keep the ordinary look. The style is the menu bar's last child, so that it goes
-    // after the menus that use it.
+    // menu keep the ordinary look. The style is a child of the menu bar made after the menus
+    // that use it, so that it goes after them.
     m_menuStyle = new OwnerDrawnMenuStyle;
     m_menuStyle->setParent(menuBar());
     for (QMenu *menu : {datei, module, einst})
@@ -242,7 +243,7 @@ void MDIForm_Rahmen::buildMenus()
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MDIForm_Rahmen::fillWindowMenu);
     // The list follows the child windows as they come, go and take turns, so that the menu
     // is never opened empty: without a child window "&Fenster" is greyed and opens nothing.
-    connect(m_area, &QMdiArea::subWindowActivated, this, &MDIForm_Rahmen::fillWindowMenu);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &MDIForm_Rahmen::refreshWindowMenu);
     m_area->viewport()->installEventFilter(this);
     fillWindowMenu();
 
@@ -255,10 +256,22 @@ bool MDIForm_Rahmen::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_area && watched == m_area->viewport() &&
         (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)) {
-        // A child window is half made or half gone here: look once it is settled.
-        QMetaObject::invokeMethod(this, &MDIForm_Rahmen::fillWindowMenu, Qt::QueuedConnection);
+        refreshWindowMenu();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm_Rahmen::refreshWindowMenu()
+{
+    // Once things have settled: a child window is half made or half gone when it is added or
+    // removed, and choosing a window from the list activates it while its item is still busy.
+    if (m_windowMenuRefresh)
+        return;
+    m_windowMenuRefresh = true;
+    QTimer::singleShot(0, this, [this] {
+        m_windowMenuRefresh = false;
+        fillWindowMenu();
+    });
 }
 
 void MDIForm_Rahmen::fillWindowMenu()

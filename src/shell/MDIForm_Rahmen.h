@@ -50,6 +50,7 @@ private:
     void buildMenus();
     void buildPopup();
     void fillWindowMenu();
+    void refreshWindowMenu();
     void mirrorPopup();
     bool moduleGuard(const QString &title, const QString &text);
     void openFileManager();
@@ -60,6 +61,7 @@ private:
     ZOVIconbar *m_iconbar = nullptr;
     QMenu *m_popup = nullptr;
     QMenu *m_windowMenu = nullptr;
+    bool m_windowMenuRefresh = false;
     QStyle *m_menuStyle = nullptr;
 };
 

@@ -233,6 +233,7 @@ private slots:
             // With child windows it shows them, every time it is opened.
             m_main->menuItem("MenuModuleGalerie")->trigger();
             m_main->menuItem("MenuModuleTermine")->trigger();
+            QTRY_VERIFY(m_main->menuItem("MenuFenster")->isEnabled());
             for (int open = 0; open < 2; ++open) {
                 clickMenuBar("MenuFenster");
                 QTRY_VERIFY(fenster->isVisible());
@@ -246,6 +247,23 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QTRY_VERIFY(!m_main->menuItem("MenuFenster")->isEnabled());
         }
+
+        // Choosing a window from the list brings it to the front; the list then marks it.
+        m_main->menuItem("MenuModuleGalerie")->trigger();
+        m_main->menuItem("MenuModuleTermine")->trigger();
+        QTRY_VERIFY(m_main->menuItem("MenuFenster")->isEnabled());
+        clickMenuBar("MenuFenster");
+        QTRY_VERIFY(fenster->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(fenster));
+        QAction *first = fenster->actions().value(0);
+        QVERIFY(first && !first->isChecked());
+        QTest::mouseMove(fenster, fenster->actionGeometry(first).center());
+        QTest::mouseClick(fenster, Qt::LeftButton, {}, fenster->actionGeometry(first).center());
+        QTRY_VERIFY(!fenster->isVisible());
+        QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Galerie"));
+        QTRY_VERIFY(fenster->actions().value(0) && fenster->actions().value(0)->isChecked());
+        m_main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // Closing one of two leaves the other listed.
         m_main->menuItem("MenuModuleGalerie")->trigger();
