@@ -4,6 +4,7 @@
 #include "common/ui/MessageService.h"
 #include "common/ui/UrlOpener.h"
 #include "common/ui/WindowRegistry.h"
+#include "shell/OwnerDrawnMenuStyle.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellState.h"
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #ifndef VCM_DEFAULT_WEB_ADDRESS
@@ -163,6 +165,9 @@ MDIForm_Rahmen::MDIForm_Rahmen(const ProjectFolder &folder, QWidget *parent)
 
 MDIForm_Rahmen::~MDIForm_Rahmen()
 {
+    // The child windows go after this object: they must not call back into it.
+    m_area->viewport()->removeEventFilter(this);
+    disconnect(m_area, nullptr, this, nullptr);
     ShellServices::KeyboardUnhook();
     ShellServices::setPopupOptionen(nullptr);
     WindowRegistry::instance().setMainWindow(nullptr, nullptr);
@@ -190,8 +195,11 @@ void MDIForm_Rahmen::buildMenus()
                 a = menu->addAction(QString::fromUtf8(r.caption));
                 if (*r.keys)
                     a->setShortcut(QKeySequence(QString::fromLatin1(r.keys)));
-                if (r.icon >= 0)
+                if (r.icon >= 0) {
                     a->setIcon(QIcon(ShellArt::menuIcon(r.icon)));
+                    // Some desktop themes hide menu icons; these menus always show theirs.
+                    a->setIconVisibleInMenu(true);
+                }
                 const QString window = QString::fromUtf8(r.window);
                 if (!window.isEmpty()) {
                     connect(a, &QAction::triggered, this, [this, window] {
@@ -222,19 +230,56 @@ void MDIForm_Rahmen::buildMenus()
     einst->menuAction()->setObjectName(QStringLiteral("MenuEinstellungen"));
     addRows(einst, kEinstellungen, std::size(kEinstellungen));
 
+    // The drop-down menus of the menu bar are owner-drawn; the window list and the context
+    // menu keep the ordinary look. The style is a child of the menu bar made after the menus
+    // that use it, so that it goes after them.
+    m_menuStyle = new OwnerDrawnMenuStyle;
+    m_menuStyle->setParent(menuBar());
+    for (QMenu *menu : {datei, module, einst})
+        menu->setStyle(m_menuStyle);
+
     m_windowMenu = menuBar()->addMenu(QStringLiteral("&Fenster"));
     m_windowMenu->menuAction()->setObjectName(QStringLiteral("MenuFenster"));
     connect(m_windowMenu, &QMenu::aboutToShow, this, &MDIForm_Rahmen::fillWindowMenu);
+    // The list follows the child windows as they come, go and take turns, so that the menu
+    // is never opened empty: without a child window "&Fenster" is greyed and opens nothing.
+    connect(m_area, &QMdiArea::subWindowActivated, this, &MDIForm_Rahmen::refreshWindowMenu);
+    m_area->viewport()->installEventFilter(this);
+    fillWindowMenu();
 
     QAction *info = menuBar()->addAction(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("MenuInfo"));
     connect(info, &QAction::triggered, this, [] { WindowRegistry::instance().open(QStringLiteral("Form_Info")); });
 }
 
+bool MDIForm_Rahmen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_area && watched == m_area->viewport() &&
+        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)) {
+        refreshWindowMenu();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm_Rahmen::refreshWindowMenu()
+{
+    // Once things have settled: a child window is half made or half gone when it is added or
+    // removed, and choosing a window from the list activates it while its item is still busy.
+    if (m_windowMenuRefresh)
+        return;
+    m_windowMenuRefresh = true;
+    QTimer::singleShot(0, this, [this] {
+        m_windowMenuRefresh = false;
+        fillWindowMenu();
+    });
+}
+
 void MDIForm_Rahmen::fillWindowMenu()
 {
     m_windowMenu->clear();
-    const QList<QMdiSubWindow *> subs = m_area->subWindowList();
+    QList<QMdiSubWindow *> subs = m_area->subWindowList();
+    subs.removeIf([](QMdiSubWindow *sub) { return sub->isHidden(); });
+    m_windowMenu->menuAction()->setEnabled(!subs.isEmpty());
     int n = 0;
     for (QMdiSubWindow *sub : subs) {
         ++n;

@@ -6,6 +6,7 @@
 
 class QMdiArea;
 class QMenu;
+class QStyle;
 
 namespace vcm {
 
@@ -43,11 +44,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
     void buildPopup();
     void fillWindowMenu();
+    void refreshWindowMenu();
     void mirrorPopup();
     bool moduleGuard(const QString &title, const QString &text);
     void openFileManager();
@@ -58,6 +61,8 @@ private:
     ZOVIconbar *m_iconbar = nullptr;
     QMenu *m_popup = nullptr;
     QMenu *m_windowMenu = nullptr;
+    bool m_windowMenuRefresh = false;
+    QStyle *m_menuStyle = nullptr;
 };
 
 } // namespace vcm

@@ -4,6 +4,7 @@
 #include "common/ui/UrlOpener.h"
 #include "common/ui/WindowRegistry.h"
 #include "shell/MDIForm_Rahmen.h"
+#include "shell/ShellArt.h"
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
 #include "shell/ZOVIconbar.h"
@@ -15,6 +16,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,6 +183,169 @@ private slots:
         for (QAction *a : fenster->actions())
             items << a->text() + (a->isChecked() ? "*" : "");
         QCOMPARE(items, (QStringList{"&1 Galerie*", "&2 Termine"}));
+    }
+
+    // Opens a menu-bar entry with the mouse, as a user does; gives the popup that opened.
+    QMenu *clickMenuBar(const char *entry)
+    {
+        QMenuBar *bar = m_main->menuBar();
+        QAction *a = m_main->menuItem(entry);
+        const QRect r = bar->actionGeometry(a);
+        QTest::mouseMove(bar, r.center());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
+        return a->menu();
+    }
+
+    void closePopups()
+    {
+        for (int i = 0; i < 5 && QApplication::activePopupWidget(); ++i) {
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTest::qWait(20);
+        }
+        if (QApplication::activePopupWidget())
+            QApplication::activePopupWidget()->close();
+        // A menu bar left in keyboard mode swallows the next click.
+        QTest::keyClick(m_main->menuBar(), Qt::Key_Escape);
+    }
+
+    void windowMenuAlwaysShowsItsList()
+    {
+        m_main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        QMenu *fenster = m_main->menuItem("MenuFenster")->menu();
+        QVERIFY(fenster);
+        auto listed = [fenster] {
+            QStringList items;
+            for (QAction *a : fenster->actions())
+                items << a->text();
+            return items;
+        };
+
+        for (int round = 0; round < 2; ++round) {
+            // No child window: the entry opens nothing, never an empty popup.
+            QVERIFY(!m_main->menuItem("MenuFenster")->isEnabled());
+            clickMenuBar("MenuFenster");
+            QTest::qWait(100);
+            QVERIFY(!fenster->isVisible());
+            QVERIFY(!QApplication::activePopupWidget());
+            closePopups();
+
+            // With child windows it shows them, every time it is opened.
+            m_main->menuItem("MenuModuleGalerie")->trigger();
+            m_main->menuItem("MenuModuleTermine")->trigger();
+            QTRY_VERIFY(m_main->menuItem("MenuFenster")->isEnabled());
+            for (int open = 0; open < 2; ++open) {
+                clickMenuBar("MenuFenster");
+                QTRY_VERIFY(fenster->isVisible());
+                QVERIFY(QTest::qWaitForWindowExposed(fenster));
+                QVERIFY(fenster->height() > 10);
+                QCOMPARE(listed(), (QStringList{"&1 Galerie", "&2 Termine"}));
+                closePopups();
+                QTRY_VERIFY(!fenster->isVisible());
+            }
+            m_main->mdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTRY_VERIFY(!m_main->menuItem("MenuFenster")->isEnabled());
+        }
+
+        // Choosing a window from the list brings it to the front; the list then marks it.
+        m_main->menuItem("MenuModuleGalerie")->trigger();
+        m_main->menuItem("MenuModuleTermine")->trigger();
+        QTRY_VERIFY(m_main->menuItem("MenuFenster")->isEnabled());
+        clickMenuBar("MenuFenster");
+        QTRY_VERIFY(fenster->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(fenster));
+        QAction *first = fenster->actions().value(0);
+        QVERIFY(first && !first->isChecked());
+        QTest::mouseMove(fenster, fenster->actionGeometry(first).center());
+        QTest::mouseClick(fenster, Qt::LeftButton, {}, fenster->actionGeometry(first).center());
+        QTRY_VERIFY(!fenster->isVisible());
+        QCOMPARE(m_main->mdiArea()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("Galerie"));
+        QTRY_VERIFY(fenster->actions().value(0) && fenster->actions().value(0)->isChecked());
+        m_main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Closing one of two leaves the other listed.
+        m_main->menuItem("MenuModuleGalerie")->trigger();
+        m_main->menuItem("MenuModuleTermine")->trigger();
+        m_main->mdiArea()->activeSubWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clickMenuBar("MenuFenster");
+        QTRY_VERIFY(fenster->isVisible());
+        QCOMPARE(listed(), QStringList{"&1 Galerie"});
+        closePopups();
+    }
+
+    void dropDownMenusAreOwnerDrawn()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, true);
+        auto restore = qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false); });
+        m_main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        QMenu *module = clickMenuBar("MenuModule");
+        QTRY_VERIFY(module->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(module));
+        QCOMPARE(module->width(), 229);
+        QCOMPARE(module->actionGeometry(m_main->menuItem("MenuModuleSeiten")), QRect(0, 0, 229, 24));
+        QCOMPARE(module->actionGeometry(m_main->menuItem("MenuModuleGap1")).height(), 3);
+        const QImage img = module->grab().toImage();
+        // The first item is selected on opening by mouse only when hovered: look at the
+        // third item (Transfermanager), below its icon.
+        const int y = module->actionGeometry(m_main->menuItem("MenuModuleTransfer")).top() + 22;
+        QCOMPARE(img.pixelColor(13, y), QColor(233, 231, 227));
+        QCOMPARE(img.pixelColor(25, y), QColor(212, 208, 200));
+        // Its icon is drawn even where the desktop theme hides menu icons.
+        const QRect transfer = module->actionGeometry(m_main->menuItem("MenuModuleTransfer"));
+        const QImage icon = img.copy(transfer.left() + 5, transfer.top() + 4, 16, 16);
+        int iconInk = 0;
+        for (int iy = 0; iy < 16; ++iy)
+            for (int ix = 0; ix < 16; ++ix)
+                iconInk += qGray(icon.pixel(ix, iy)) < 160;
+        QVERIFY(iconInk > 10);
+        const int gap = module->actionGeometry(m_main->menuItem("MenuModuleGap1")).top() + 2;
+        QCOMPARE(img.pixelColor(30, gap), QColor(128, 128, 128));
+        closePopups();
+
+        // The window list and the context menu keep the ordinary look.
+        QVERIFY(module->style() != m_main->style());
+        QCOMPARE(m_main->menuItem("MenuFenster")->menu()->style(), m_main->style());
+        QCOMPARE(m_main->PopupOptionen()->style(), m_main->style());
+    }
+
+    void commandPicturesAreTheSameInMenuAndIconBar_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Seitenmanager") << "Seitenmanager" << "MenuModuleSeiten";
+        QTest::newRow("Dateimanager") << "Dateimanager" << "MenuModuleDatei";
+        QTest::newRow("Transfermanager") << "Transfermanager" << "MenuModuleTransfer";
+        QTest::newRow("Import") << "Import" << "MenuDateiImport";
+        QTest::newRow("Export") << "Export" << "MenuDateiExport";
+        QTest::newRow("Browser") << "Browser" << "MenuDateiOpen";
+    }
+    void commandPicturesAreTheSameInMenuAndIconBar()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, item);
+        QWidget *button = m_main->iconbar()->findChild<QWidget *>(key);
+        QVERIFY(button);
+        const QImage shown = button->grab().toImage().copy(QRect(ShellArt::kIconbarPictureAt, QSize(16, 16)));
+        QImage menuPicture(16, 16, QImage::Format_ARGB32);
+        menuPicture.fill(Qt::white);
+        QPainter p(&menuPicture);
+        p.drawPixmap(0, 0, m_main->menuItem(item)->icon().pixmap(16, 16));
+        p.end();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), menuPicture.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void everyCommandHasItsOwnPicture()
+    {
+        QList<QImage> seen;
+        for (int k = 0; k < 12; ++k) {
+            const QImage img = ShellArt::menuIcon(k).toImage();
+            QVERIFY2(!seen.contains(img), qPrintable(QString::number(k)));
+            seen << img;
+        }
     }
 
     void editorWindowsKeepTheirCaptions()

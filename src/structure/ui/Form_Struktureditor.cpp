@@ -276,6 +276,21 @@ QWidget *Form_Struktureditor::buildPanel()
     Check_Fu_Intern = place(new QCheckBox(QStringLiteral("Intern"), g), "Check_Fu_Intern", tw(120, 540, 1455, 315));
     Check_Fu_Fenster =
         place(new QCheckBox(QStringLiteral("Neues Fenster"), g), "Check_Fu_Fenster", tw(120, 840, 1455, 315));
+    // The link frame sits at the panel's right edge with little room. Its check boxes get what
+    // their captions need: first the frame's own room (nearer its left line if need be), then up
+    // to the panel's edge; only a still larger font makes the panel wider.
+    int linkCaption = 0;
+    for (QCheckBox *c : {Check_Fu_Link, Check_Fu_Intern, Check_Fu_Fenster})
+        linkCaption = qMax(linkCaption, c->sizeHint().width());
+    const int linkRoom = p->width() - 2 - g->x();
+    const int linkInset = qBound(3, linkRoom - 2 - linkCaption, Check_Fu_Fenster->x());
+    for (QCheckBox *c : {Check_Fu_Link, Check_Fu_Intern, Check_Fu_Fenster})
+        c->setGeometry(linkInset, c->y(), qMax(c->width(), linkCaption), c->height());
+    g->resize(qMax(g->width(), linkInset + linkCaption + 2), g->height());
+    if (const int over = g->geometry().right() + 1 - p->width(); over > 0) {
+        p->resize(p->width() + over, p->height());
+        funktion->setFixedWidth(funktion->maximumWidth() + over);
+    }
 
     // Immediate stores: the controls that decide the node's picture, and the template.
     for (QCheckBox *c : {Check_Fu_Hauptnavigation, Check_Fu_Inhaltsnavigation, Check_Fu_Link, Check_Fu_Intern})
