@@ -30,6 +30,7 @@
 
 #include "support/TestFiles.h"
 #include "support/EditingSurfaceTestMain.h"
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 
@@ -747,6 +748,76 @@ private slots:
         const QList<BasisRecord> records = f.pages().BasisArray;
         tabs->setCurrentIndex(0);
         QCOMPARE(f.pages().BasisArray, records);
+    }
+
+    // Values longer than a line edit holds by default are shown whole and written back as
+    // they were, on both tabs.
+    void longValuesSurviveShowingAndSaving()
+    {
+        const QString big(40000, QLatin1Char('w'));
+        QStringList page = pageLine("KT/1", "1", "Home").split('\t');
+        page[7] = "N" + big;
+        page[13] = "H" + big;
+        page[14] = "12345";
+        page[15] = "S" + big;
+        page[19] = "V" + big;
+        QStringList block = blockLine("1", "<p>h</p>").split('\t');
+        block[6] = "T" + big;
+        block[7] = "L" + big;
+        writeFile("variablen.kiv", {"Standard"});
+        writeFile("daten/basis.kiv", {"A\t2", page.join('\t')});
+        writeFile("daten/produkt.kiv", {"A", block.join('\t')});
+        const QByteArray basis = readFile("daten/basis.kiv");
+        const QByteArray produkt = readFile("daten/produkt.kiv");
+
+        Form_Struktureditor f;
+        f.show();
+        auto *tabs = f.findChild<QTabBar *>("TabStrip");
+        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(0);
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+        QCOMPARE(readFile("daten/basis.kiv"), basis);
+        QCOMPARE(readFile("daten/produkt.kiv"), produkt);
+    }
+
+    // A page file that is no page file is reported once and written over only when the user
+    // agrees to it.
+    void damagedFileIsKeptUnlessTheUserAgrees()
+    {
+        writeFile("variablen.kiv", {"Standard"});
+        QByteArray noise(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator rng(7);
+        for (char &c : noise)
+            c = char(rng.bounded(256));
+        {
+            QFile b(m_dir->filePath("daten/basis.kiv"));
+            QVERIFY(b.open(QIODevice::WriteOnly));
+            b.write(noise);
+        }
+        writeFile("daten/produkt.kiv", {"A"});
+
+        Form_Struktureditor f;
+        f.show();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].icon, MessageService::Icon::Critical);
+        QCOMPARE(m_messages[0].title, QStringLiteral("Seitenmanager"));
+        QVERIFY(m_messages[0].text.contains("daten\\basis.kiv"));
+
+        m_answer = MessageService::Answer::No;
+        QTest::mouseClick(f.findChild<QPushButton *>("Cbt_OK"), Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[1].buttons, MessageService::Buttons::YesNo);
+        QCOMPARE(m_messages[1].defaultAnswer, MessageService::Answer::No);
+        QVERIFY(f.isVisible());
+        QCOMPARE(readFile("daten/basis.kiv"), noise);
+
+        m_answer = MessageService::Answer::Yes;
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 3);
+        QVERIFY(readFile("daten/basis.kiv").startsWith("A\t"));
+        // Agreed once: the next save asks no more.
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 3);
     }
 
     void failedWriteKeepsWindowOpen()
