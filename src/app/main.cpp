@@ -15,8 +15,13 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // A write beyond the file size limit then fails with an error and is reported like a
+    // full disk, instead of ending the program with unsaved edits.
+    std::signal(SIGXFSZ, SIG_IGN);
     vcm::prepareEditingSurface();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumora Content Management"));
