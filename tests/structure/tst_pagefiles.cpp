@@ -584,6 +584,8 @@ private slots:
             << QStringList{"basis.kiv=neu", "produkt.kiv=neu", "basis.kiv.vcm-alt=alt"} << "neu" << "neu";
         QTest::newRow("cut while restoring after a failure")
             << QStringList{"basis.kiv=alt", "produkt.kiv=alt", "produkt.kiv.vcm-neu=neu"} << "alt" << "alt";
+        QTest::newRow("first save cut between the renames")
+            << QStringList{"basis.kiv=neu", "produkt.kiv.vcm-neu=neu", "basis.kiv.vcm-ohne="} << "neu" << "neu";
         QTest::newRow("nothing left over") << QStringList{"basis.kiv=alt", "produkt.kiv=alt"} << "alt" << "alt";
     }
     void interruptedSaveIsPutRight()
@@ -598,6 +600,33 @@ private slots:
         QTEST(QString::fromLatin1(test::readBytes(dir.filePath("daten/produkt.kiv"))), "produkt");
         QCOMPARE(QDir(dir.filePath("daten")).entryList(QDir::Files),
                  (QStringList{"basis.kiv", "basis.kiv.backup", "produkt.kiv"}));
+    }
+
+    // When produkt.kiv cannot be put in place, basis.kiv is as it was before the save.
+    void failedSecondRenameRestoresTheFirst_data()
+    {
+        QTest::addColumn<bool>("existed");
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("basis.kiv existed") << true << QByteArray("A\t1\r\n");
+        QTest::newRow("basis.kiv empty") << true << QByteArray();
+        QTest::newRow("no basis.kiv yet") << false << QByteArray();
+    }
+    void failedSecondRenameRestoresTheFirst()
+    {
+        QFETCH(bool, existed);
+        QFETCH(QByteArray, before);
+        QTemporaryDir dir;
+        if (existed)
+            putFile(dir.filePath("daten/basis.kiv"), before);
+        // A folder in produkt.kiv's place: the new file is written, but cannot replace it.
+        QVERIFY(QDir(dir.path()).mkpath("daten/produkt.kiv/x"));
+        PageData d;
+        PageFiles::LeseBasis({"A\t5", page("KT/1", "1", "x")}, d);
+        PageFiles::LeseProdukt({"A"}, d);
+        QVERIFY(!PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}}).ok);
+        QCOMPARE(QFileInfo::exists(dir.filePath("daten/basis.kiv")), existed);
+        QCOMPARE(test::readBytes(dir.filePath("daten/basis.kiv")), before);
+        QCOMPARE(QDir(dir.filePath("daten")).entryList(QDir::Files), existed ? QStringList{"basis.kiv"} : QStringList{});
     }
 
     void saveLeavesNoTemporaryFiles()

@@ -26,6 +26,7 @@ namespace {
 // produkt.kiv is in place as well.
 const QString kNewSuffix = QStringLiteral(".vcm-neu");
 const QString kOldSuffix = QStringLiteral(".vcm-alt");
+const QString kNoneSuffix = QStringLiteral(".vcm-ohne");
 
 QString basisFilePath(const ProjectFolder &folder)
 {
@@ -81,26 +82,28 @@ bool writeSynced(const QString &path, const QByteArray &bytes, const QString &li
     return true;
 }
 
-// Keeps the current basis.kiv under `backup`: a hard link where the file system has them,
-// else a copy; an empty file stands for a basis.kiv that did not exist.
-// Puts the kept basis.kiv back; an empty backup stands for no file.
-void restoreOld(const QString &path, const QString &backup)
+// Puts the kept basis.kiv back; where none existed, the new one goes again.
+void restoreOld(const QString &path)
 {
-    if (QFileInfo(backup).size() == 0 && QFileInfo::exists(backup)) {
+    if (QFileInfo::exists(path + kNoneSuffix)) {
         QFile::remove(path);
-        QFile::remove(backup);
+        QFile::remove(path + kNoneSuffix);
         return;
     }
-    renameOver(backup, path);
+    renameOver(path + kOldSuffix, path);
 }
 
-bool keepOld(const QString &path, const QString &backup)
+// Keeps the current basis.kiv beside it: a hard link where the file system has them, else a
+// copy; where there is none yet, a marker says so.
+bool keepOld(const QString &path)
 {
-    QFile::remove(backup);
+    QFile::remove(path + kOldSuffix);
+    QFile::remove(path + kNoneSuffix);
     if (!QFileInfo::exists(path)) {
-        QFile f(backup);
-        return f.open(QIODevice::WriteOnly);
+        QFile marker(path + kNoneSuffix);
+        return marker.open(QIODevice::WriteOnly);
     }
+    const QString backup = path + kOldSuffix;
     if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0)
         return true;
     return QFile::copy(path, backup);
@@ -384,7 +387,6 @@ PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder
     QDir().mkpath(dir);
     const QString basisNew = basisPath + kNewSuffix;
     const QString produktNew = produktPath + kNewSuffix;
-    const QString basisOld = basisPath + kOldSuffix;
 
     // The order matters to recoverInterruptedSave: the new basis.kiv first, the old one kept
     // only once both new files are on the disk.
@@ -395,11 +397,15 @@ PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder
         QFile::remove(basisNew);
         return result;
     }
-    if (!keepOld(basisPath, basisOld)) {
+    const auto dropKept = [&] {
+        QFile::remove(basisPath + kOldSuffix);
+        QFile::remove(basisPath + kNoneSuffix);
+    };
+    if (!keepOld(basisPath)) {
         result.error = QStringLiteral("%1 kann nicht gesichert werden.").arg(basisPath);
         QFile::remove(basisNew);
         QFile::remove(produktNew);
-        QFile::remove(basisOld);
+        dropKept();
         return result;
     }
     syncFolder(dir);
@@ -407,20 +413,20 @@ PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder
         result.error = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(basisNew);
         QFile::remove(produktNew);
-        QFile::remove(basisOld);
+        dropKept();
         return result;
     }
     if (!renameOver(produktNew, produktPath)) {
         result.error = QString::fromLocal8Bit(std::strerror(errno));
         // The old basis.kiv goes back first: once the backup is gone, a leftover new
         // produkt.kiv is never completed.
-        restoreOld(basisPath, basisOld);
+        restoreOld(basisPath);
         QFile::remove(produktNew);
         syncFolder(dir);
         return result;
     }
     syncFolder(dir);
-    QFile::remove(basisOld);
+    dropKept();
     result.ok = true;
     return result;
 }
@@ -431,21 +437,21 @@ void PageFiles::recoverInterruptedSave(const ProjectFolder &folder)
     const QString produktPath = produktFilePath(folder);
     const QString basisNew = basisPath + kNewSuffix;
     const QString produktNew = produktPath + kNewSuffix;
-    const QString basisOld = basisPath + kOldSuffix;
     const bool haveBasisNew = QFileInfo::exists(basisNew);
     const bool haveProduktNew = QFileInfo::exists(produktNew);
-    const bool haveOld = QFileInfo::exists(basisOld);
+    const bool haveOld = QFileInfo::exists(basisPath + kOldSuffix) || QFileInfo::exists(basisPath + kNoneSuffix);
     if (!haveBasisNew && !haveProduktNew && !haveOld)
         return;
     if (!haveBasisNew && haveProduktNew && haveOld) {
         // Cut short between the two renames: the new basis.kiv is in place and its
         // produkt.kiv was complete and synced before the first rename.
         if (!renameOver(produktNew, produktPath))
-            restoreOld(basisPath, basisOld);
+            restoreOld(basisPath);
     }
     QFile::remove(basisNew);
     QFile::remove(produktNew);
-    QFile::remove(basisOld);
+    QFile::remove(basisPath + kOldSuffix);
+    QFile::remove(basisPath + kNoneSuffix);
     syncFolder(QFileInfo(basisPath).absolutePath());
 }
 
