@@ -540,23 +540,29 @@ private slots:
         QCOMPARE(twice.produkt, once.produkt);
     }
 
-    // The same for random files built from the characters that matter to the format.
+    // The same for random files built from the characters that matter to the format (the
+    // bytes a save would write, without the disk).
     void savingAgainChangesNothingForRandomFiles()
     {
+        const auto openAndSaveBytes = [](const Saved &in) {
+            PageData d;
+            const QList<int> parents =
+                PageFiles::LeseBasis(PageFiles::readBytes(PageFiles::Kind::Basis, in.basis).lines, d);
+            PageFiles::LeseProdukt(PageFiles::readBytes(PageFiles::Kind::Produkt, in.produkt).lines, d);
+            const auto lines = PageFiles::GenerateBasisIds(d, outlineOf(parents));
+            return Saved{PageFiles::fileBytes(lines.basis), PageFiles::fileBytes(lines.produkt)};
+        };
         const char alphabet[] = {'\t', '\r', '\n', 'A', 'K', 'T', '/', '1', '2', '9', '\xff', '\0', 'x', '<'};
         QRandomGenerator rng(20261216);
-        QTemporaryDir dir;
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 2000; ++round) {
             QByteArray files[2];
             for (QByteArray &f : files) {
                 const int n = rng.bounded(120);
                 for (int i = 0; i < n; ++i)
                     f += alphabet[rng.bounded(int(sizeof alphabet))];
             }
-            putFile(dir.filePath("daten/basis.kiv"), files[0]);
-            putFile(dir.filePath("daten/produkt.kiv"), files[1]);
-            const Saved once = openAndSave(dir.path());
-            const Saved twice = openAndSave(dir.path());
+            const Saved once = openAndSaveBytes({files[0], files[1]});
+            const Saved twice = openAndSaveBytes(once);
             if (twice.basis != once.basis || twice.produkt != once.produkt)
                 QFAIL(qPrintable(QStringLiteral("round %1: basis %2, produkt %3")
                                      .arg(round)

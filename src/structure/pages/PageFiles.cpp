@@ -368,17 +368,21 @@ PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<Outline
     return out;
 }
 
+QByteArray PageFiles::fileBytes(const QStringList &lines, bool *lossy)
+{
+    const QString text = lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
+    return Cp1252::encode(text, lossy);
+}
+
 PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder, PageData &data,
                                                      const QList<OutlineEntry> &outline)
 {
     SaveResult result;
     const Lines lines = GenerateBasisIds(data, outline);
-    const QString basisText = lines.basis.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
-    const QString produktText = lines.produkt.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
     bool lossyBasis = false;
     bool lossyProdukt = false;
-    const QByteArray basisBytes = Cp1252::encode(basisText, &lossyBasis);
-    const QByteArray produktBytes = Cp1252::encode(produktText, &lossyProdukt);
+    const QByteArray basisBytes = fileBytes(lines.basis, &lossyBasis);
+    const QByteArray produktBytes = fileBytes(lines.produkt, &lossyProdukt);
     result.lossy = lossyBasis || lossyProdukt;
 
     const QString basisPath = basisFilePath(folder);

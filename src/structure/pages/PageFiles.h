@@ -109,6 +109,10 @@ struct PageFiles
     // records.
     static Lines GenerateBasisIds(PageData &data, const QList<OutlineEntry> &outline);
 
+    // A file's bytes: each line followed by CR LF, in Windows-1252. `lossy` tells whether a
+    // character had no byte and became "?".
+    static QByteArray fileBytes(const QStringList &lines, bool *lossy = nullptr);
+
     struct SaveResult
     {
         bool ok = false;
