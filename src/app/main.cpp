@@ -5,6 +5,7 @@
 #include "shell/ShellWindows.h"
 
 #include "structure/StructureWindows.h"
+#include "structure/pages/PageFiles.h"
 #include "transfer/TransferWindows.h"
 #include "structure/zovedit/EditingSurfaceSetup.h"
 #include "structure/zovedit/ZOVEditSetup.h"
@@ -15,8 +16,13 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // A write beyond the file size limit then fails with an error and is reported like a
+    // full disk, instead of ending the program with unsaved edits.
+    std::signal(SIGXFSZ, SIG_IGN);
     vcm::prepareEditingSurface();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumora Content Management"));
@@ -37,7 +43,11 @@ int main(int argc, char *argv[])
     vcm::registerZovEdit();
     vcm::registerTransferWindows();
 
-    vcm::Main(vcm::ProjectFolder::fromApplication());
+    const vcm::ProjectFolder folder = vcm::ProjectFolder::fromApplication();
+    // A save of the page files cut short is completed or undone before anything reads or
+    // publishes them.
+    vcm::PageFiles::recoverInterruptedSave(folder);
+    vcm::Main(folder);
     const int rc = app.exec();
     // Windows closed last go before the application does: an editing surface must not
     // outlive it.

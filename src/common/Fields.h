@@ -25,6 +25,11 @@ QString encodeBr(const QString &text);
 // The display form: every "<br>" (lower case only) becomes CR LF.
 QString decodeBr(const QString &text);
 
+// A field of a record line as the page files write it: TAB removed, each line break
+// (CR LF, lone CR, lone LF, the widgets' U+2028/U+2029) one blank, so the record keeps its
+// line and its number of fields.
+QString recordField(const QString &text);
+
 // One-line cleaning for a field that must not break its record: TAB, CR and LF (and the
 // widgets' U+2028/U+2029) are replaced by `replacement` (default: removed).
 QString oneLine(const QString &text, const QString &replacement = QString());

@@ -94,6 +94,7 @@ private slots:
         QCOMPARE(Fields::at({"a"}, 3), QString());
         QCOMPARE(Fields::oneLine("a\tb\r\nc\nd"), QStringLiteral("abcd"));
         QCOMPARE(Fields::oneLine("a\tb", " "), QStringLiteral("a b"));
+        QCOMPARE(Fields::recordField(QString("a\tb\r\nc\rd\ne") + QChar(0x2028) + "f"), QStringLiteral("ab c d e f"));
     }
 
     void numbers_val_data()

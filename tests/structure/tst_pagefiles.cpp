@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +52,45 @@ QString page(const QString &id, const QString &key, const QString &text)
     f[1] = key;
     f[2] = text;
     return f.join('\t');
+}
+
+// Reads the two page files from `dir` as the editor does, saves them back, and returns the
+// bytes written.
+struct Saved
+{
+    QByteArray basis;
+    QByteArray produkt;
+};
+Saved openAndSave(const QString &dir)
+{
+    const ProjectFolder folder(dir);
+    PageData d;
+    const auto basis = PageFiles::readFile(PageFiles::Kind::Basis, dir + "/daten/basis.kiv");
+    const auto produkt = PageFiles::readFile(PageFiles::Kind::Produkt, dir + "/daten/produkt.kiv");
+    const QList<int> parents = PageFiles::LeseBasis(basis.lines, d);
+    PageFiles::LeseProdukt(produkt.lines, d);
+    const auto r = PageFiles::SaveBasisAndContent(folder, d, outlineOf(parents));
+    if (!r.ok)
+        qWarning() << r.error;
+    return {test::readBytes(dir + "/daten/basis.kiv"), test::readBytes(dir + "/daten/produkt.kiv")};
+}
+
+void putFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray pageBytes(const QString &id, const QString &key, const QString &text, const QString &name = {})
+{
+    QStringList f(24);
+    f[0] = id;
+    f[1] = key;
+    f[2] = text;
+    f[7] = name;
+    return Cp1252::encode(f.join('\t'));
 }
 
 } // namespace
@@ -345,6 +386,298 @@ private slots:
         QVERIFY(!res.ok);
         QCOMPARE(test::readBytes(dir.filePath("daten/basis.kiv")), QByteArray("A\r\n"));
         QCOMPARE(test::readBytes(dir.filePath("daten/produkt.kiv")), QByteArray("A\r\n"));
+    }
+
+    // Records end at CR LF; a lone CR or LF is part of its field and is written back as a
+    // blank. A file without any CR LF is split at LF.
+    void recordsEndAtCrLf_data()
+    {
+        QTest::addColumn<QByteArray>("basis");
+        QTest::addColumn<QByteArray>("produkt");
+        QTest::addColumn<QByteArray>("basisOut");
+        QTest::addColumn<QByteArray>("produktOut");
+        const QByteArray p1 = pageBytes("KT/1", "1", "Home", "home");
+        const QByteArray p2 = pageBytes("KT/2", "2", "Zwei", "zwei");
+        const QByteArray b1 = "1\t9\t\t<P>x</P>\t\t1\ttitel\tsyntax\t0\t0\t0";
+        QTest::newRow("lf in block html")
+            << "A\t5\r\n" + p1 + "\r\n" << QByteArray("A\r\n1\t9\t\t<P>one\ntwo</P>\t\t1\ttitel\tsyntax\t0\t0\t0\r\n")
+            << "A\t5\r\n" + p1 + "\r\n" << QByteArray("A\r\n1\t9\t\t<P>one two</P>\t\t1\ttitel\tsyntax\t0\t0\t0\r\n");
+        QTest::newRow("cr in page field")
+            << "A\t5\r\n" + pageBytes("KT/1", "1", "Ho\rme", "home") + "\r\n" + p2 + "\r\n" << "A\r\n" + b1 + "\r\n"
+            << "A\t5\r\n" + pageBytes("KT/1", "1", "Ho me", "home") + "\r\n" + p2 + "\r\n"
+            << "A\r\n" + b1 + "\r\n2\t9\t\t\t\t\t\t\t\t\t\r\n";
+        QTest::newRow("linux editor: lf only")
+            << "A\t5\n" + p1 + "\n" + p2 + "\n" << "A\n" + b1 + "\n"
+            << "A\t5\r\n" + p1 + "\r\n" + p2 + "\r\n" << "A\r\n" + b1 + "\r\n2\t9\t\t\t\t\t\t\t\t\t\r\n";
+        QTest::newRow("lf only, lone cr in a field")
+            << "A\t5\n" + pageBytes("KT/1", "1", "a\rb", "home") + "\n" << "A\n" + b1
+            << "A\t5\r\n" + pageBytes("KT/1", "1", "a b", "home") + "\r\n" << "A\r\n" + b1 + "\r\n";
+        QTest::newRow("no final line end")
+            << "A\t5\r\n" + p1 << "A\r\n" + b1 << "A\t5\r\n" + p1 + "\r\n" << "A\r\n" + b1 + "\r\n";
+    }
+    void recordsEndAtCrLf()
+    {
+        QFETCH(QByteArray, basis);
+        QFETCH(QByteArray, produkt);
+        QTemporaryDir dir;
+        putFile(dir.filePath("daten/basis.kiv"), basis);
+        putFile(dir.filePath("daten/produkt.kiv"), produkt);
+        const Saved out = openAndSave(dir.path());
+        QTEST(out.basis, "basisOut");
+        QTEST(out.produkt, "produktOut");
+    }
+
+    // A first line that is not line 1 of its file is a record; the writer adds line 1.
+    void firstLineWithoutHeader_data()
+    {
+        QTest::addColumn<QByteArray>("basis");
+        QTest::addColumn<QByteArray>("produkt");
+        QTest::addColumn<QByteArray>("basisOut");
+        QTest::addColumn<QByteArray>("produktOut");
+        const QByteArray p1 = pageBytes("KT/1", "1", "Home");
+        const QByteArray p2 = pageBytes("KT/2", "2", "Zwei");
+        const QByteArray b1 = "1\t9\t\t<P>eins</P>\t\t\t\t\t0\t0\t0";
+        const QByteArray b2 = "2\t9\t\t<P>zwei</P>\t\t\t\t\t0\t0\t0";
+        QTest::newRow("basis without line 1")
+            << p1 + "\r\n" + p2 + "\r\n" << "A\r\n" + b1 + "\r\n" + b2 + "\r\n"
+            << "A\t3\r\n" + p1 + "\r\n" + p2 + "\r\n" << "A\r\n" + b1 + "\r\n" + b2 + "\r\n";
+        QTest::newRow("produkt without line 1")
+            << "A\t3\r\n" + p1 + "\r\n" + p2 + "\r\n" << b1 + "\r\n" + b2 + "\r\n"
+            << "A\t3\r\n" + p1 + "\r\n" + p2 + "\r\n" << "A\r\n" + b1 + "\r\n" + b2 + "\r\n";
+        QTest::newRow("line 1 kept") << "A\t3\r\n" + p1 + "\r\n" << "Anything\r\n" + b1 + "\r\n"
+                                     << "A\t3\r\n" + p1 + "\r\n" << "A\r\n" + b1 + "\r\n";
+    }
+    void firstLineWithoutHeader()
+    {
+        QFETCH(QByteArray, basis);
+        QFETCH(QByteArray, produkt);
+        QTemporaryDir dir;
+        putFile(dir.filePath("daten/basis.kiv"), basis);
+        putFile(dir.filePath("daten/produkt.kiv"), produkt);
+        const Saved out = openAndSave(dir.path());
+        QTEST(out.basis, "basisOut");
+        QTEST(out.produkt, "produktOut");
+    }
+
+    // The key counter stands above every key of either file: a new page never inherits the
+    // blocks of a key that no page has.
+    void keysAboveBlockKeys_data()
+    {
+        QTest::addColumn<QStringList>("basis");
+        QTest::addColumn<QStringList>("produkt");
+        QTest::addColumn<int>("next");
+        const QString one = page("KT/1", "1", "a");
+        QTest::newRow("orphan above line 1") << QStringList{"A\t5", one}
+                                             << QStringList{"A", "1\t9\t\tx\t\t\t\t\t0\t0\t0",
+                                                            "6\t9\t\t<P>ALTER INHALT</P>\t\t\t\t\t0\t0\t0"}
+                                             << 7;
+        QTest::newRow("older orphan line") << QStringList{"A\t5", one} << QStringList{"A", "40\t\tb.gif\tx\t\t1"} << 41;
+        QTest::newRow("orphans below line 1") << QStringList{"A\t50", one} << QStringList{"A", "12\t9\tx"} << 50;
+        QTest::newRow("orphan not a number") << QStringList{"A\t5", one} << QStringList{"A", "x9\t9\tx"} << 5;
+        QTest::newRow("orphan beyond 32 bits") << QStringList{"A\t5", one} << QStringList{"A", "99999999999\t9\tx"}
+                                               << INT_MAX;
+    }
+    void keysAboveBlockKeys()
+    {
+        QFETCH(QStringList, basis);
+        QFETCH(QStringList, produkt);
+        QFETCH(int, next);
+        PageData d;
+        const QList<int> parents = PageFiles::LeseBasis(basis, d);
+        PageFiles::LeseProdukt(produkt, d);
+        QCOMPARE(d.NextBasisKey, next);
+        if (next == INT_MAX)
+            return;
+
+        // Two new pages, written and read again: each has its own empty block.
+        QList<OutlineEntry> outline = outlineOf(parents);
+        for (int i = 0; i < 2; ++i)
+            outline.append({d.SeiteHinzufuegen(NeueSeiteAnlegen("Standard")), 1});
+        const auto out = PageFiles::GenerateBasisIds(d, outline);
+        PageData again;
+        PageFiles::LeseBasis(out.basis, again);
+        PageFiles::LeseProdukt(out.produkt, again);
+        for (int i = 1; i <= 2; ++i) {
+            const BasisRecord &r = again.BasisArray[again.BasisArray.size() - i];
+            QCOMPARE(r.Content.size(), 1);
+            QCOMPARE(r.Content[0].TextHTML, QString());
+        }
+    }
+
+    // Opening and saving twice gives the bytes of opening and saving once.
+    void savingAgainChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("basis");
+        QTest::addColumn<QByteArray>("produkt");
+        const QByteArray p1 = pageBytes("KT/1", "4", "a");
+        const QByteArray b4 = "4\t9\t\tx\t\t\t\t\t0\t0\t0\r\n";
+        QTest::newRow("ff 0a 0a 0a") << QByteArray("\xff\n\n\n") << QByteArray("\xff\n\n\n");
+        QTest::newRow("duplicate keys") << "A\t9\r\n" + p1 + "\r\n" + pageBytes("KT/2", "4", "b") + "\r\n" +
+                                               pageBytes("KT/3", "4", "c") + "\r\n"
+                                        << "A\r\n" + b4 + b4;
+        QTest::newRow("empty lines in basis") << QByteArray("A\t3\r\n\r\n\r\n\r\n") << QByteArray("A\r\n");
+        QTest::newRow("empty lines everywhere") << QByteArray("\r\n\r\n") << QByteArray("\r\n\r\n\r\n");
+        QTest::newRow("orphans and empty keys") << "A\t2\r\n\r\n" + p1 + "\r\n"
+                                                << QByteArray("A\r\n\t9\tx\r\n77\t\ty\r\n\t\t\r\n");
+        QTest::newRow("header only") << QByteArray("A\t7\r\n") << QByteArray("A\r\n");
+        QTest::newRow("empty files") << QByteArray() << QByteArray();
+        QTest::newRow("cr and lf mixed") << "A\t1\r" + p1 + "\n\r\n\r" << QByteArray("A\n\r4\t9\r\n\n");
+        QTest::newRow("key counter odd") << "A\t-3.5\r\n" + p1 << QByteArray("A");
+        QTest::newRow("nul and controls") << QByteArray("A\t1\r\nKT/1\t1\t\0\x1a\x81\r\n", 17)
+                                          << QByteArray("A\r\n1\t9\t\0\r\n", 13);
+        QTest::newRow("tabs only") << QByteArray(40, '\t') << QByteArray(15, '\t');
+    }
+    void savingAgainChangesNothing()
+    {
+        QFETCH(QByteArray, basis);
+        QFETCH(QByteArray, produkt);
+        QTemporaryDir dir;
+        putFile(dir.filePath("daten/basis.kiv"), basis);
+        putFile(dir.filePath("daten/produkt.kiv"), produkt);
+        const Saved once = openAndSave(dir.path());
+        const Saved twice = openAndSave(dir.path());
+        QCOMPARE(twice.basis, once.basis);
+        QCOMPARE(twice.produkt, once.produkt);
+    }
+
+    // The same for random files built from the characters that matter to the format (the
+    // bytes a save would write, without the disk).
+    void savingAgainChangesNothingForRandomFiles()
+    {
+        const auto openAndSaveBytes = [](const Saved &in) {
+            PageData d;
+            const QList<int> parents =
+                PageFiles::LeseBasis(PageFiles::readBytes(PageFiles::Kind::Basis, in.basis).lines, d);
+            PageFiles::LeseProdukt(PageFiles::readBytes(PageFiles::Kind::Produkt, in.produkt).lines, d);
+            const auto lines = PageFiles::GenerateBasisIds(d, outlineOf(parents));
+            return Saved{PageFiles::fileBytes(lines.basis), PageFiles::fileBytes(lines.produkt)};
+        };
+        const char alphabet[] = {'\t', '\r', '\n', 'A', 'K', 'T', '/', '1', '2', '9', '\xff', '\0', 'x', '<'};
+        QRandomGenerator rng(20261216);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray files[2];
+            for (QByteArray &f : files) {
+                const int n = rng.bounded(120);
+                for (int i = 0; i < n; ++i)
+                    f += alphabet[rng.bounded(int(sizeof alphabet))];
+            }
+            const Saved once = openAndSaveBytes({files[0], files[1]});
+            const Saved twice = openAndSaveBytes(once);
+            if (twice.basis != once.basis || twice.produkt != once.produkt)
+                QFAIL(qPrintable(QStringLiteral("round %1: basis %2, produkt %3")
+                                     .arg(round)
+                                     .arg(QString::fromLatin1(files[0].toHex()), QString::fromLatin1(files[1].toHex()))));
+        }
+    }
+
+    // What a save cut short leaves behind is put right before the files are read: the two
+    // page files always belong to the same save, and no temporary file stays.
+    void interruptedSaveIsPutRight_data()
+    {
+        QTest::addColumn<QStringList>("present"); // file=content pairs in daten/
+        QTest::addColumn<QString>("basis");
+        QTest::addColumn<QString>("produkt");
+        QTest::newRow("cut while writing")
+            << QStringList{"basis.kiv=alt", "produkt.kiv=alt", "basis.kiv.vcm-neu=ne"} << "alt" << "alt";
+        QTest::newRow("cut before the first rename")
+            << QStringList{"basis.kiv=alt", "produkt.kiv=alt", "basis.kiv.vcm-neu=neu", "produkt.kiv.vcm-neu=neu",
+                           "basis.kiv.vcm-alt=alt"}
+            << "alt" << "alt";
+        QTest::newRow("cut between the renames")
+            << QStringList{"basis.kiv=neu", "produkt.kiv=alt", "produkt.kiv.vcm-neu=neu", "basis.kiv.vcm-alt=alt"}
+            << "neu" << "neu";
+        QTest::newRow("cut before the backup went")
+            << QStringList{"basis.kiv=neu", "produkt.kiv=neu", "basis.kiv.vcm-alt=alt"} << "neu" << "neu";
+        QTest::newRow("cut while restoring after a failure")
+            << QStringList{"basis.kiv=alt", "produkt.kiv=alt", "produkt.kiv.vcm-neu=neu"} << "alt" << "alt";
+        QTest::newRow("first save cut between the renames")
+            << QStringList{"basis.kiv=neu", "produkt.kiv.vcm-neu=neu", "basis.kiv.vcm-ohne="} << "neu" << "neu";
+        QTest::newRow("nothing left over") << QStringList{"basis.kiv=alt", "produkt.kiv=alt"} << "alt" << "alt";
+    }
+    void interruptedSaveIsPutRight()
+    {
+        QFETCH(QStringList, present);
+        QTemporaryDir dir;
+        for (const QString &p : present)
+            putFile(dir.filePath("daten/" + p.section('=', 0, 0)), p.section('=', 1).toLatin1());
+        putFile(dir.filePath("daten/basis.kiv.backup"), "mine");
+        PageFiles::recoverInterruptedSave(ProjectFolder(dir.path()));
+        QTEST(QString::fromLatin1(test::readBytes(dir.filePath("daten/basis.kiv"))), "basis");
+        QTEST(QString::fromLatin1(test::readBytes(dir.filePath("daten/produkt.kiv"))), "produkt");
+        QCOMPARE(QDir(dir.filePath("daten")).entryList(QDir::Files),
+                 (QStringList{"basis.kiv", "basis.kiv.backup", "produkt.kiv"}));
+    }
+
+    // When produkt.kiv cannot be put in place, basis.kiv is as it was before the save.
+    void failedSecondRenameRestoresTheFirst_data()
+    {
+        QTest::addColumn<bool>("existed");
+        QTest::addColumn<QByteArray>("before");
+        QTest::newRow("basis.kiv existed") << true << QByteArray("A\t1\r\n");
+        QTest::newRow("basis.kiv empty") << true << QByteArray();
+        QTest::newRow("no basis.kiv yet") << false << QByteArray();
+    }
+    void failedSecondRenameRestoresTheFirst()
+    {
+        QFETCH(bool, existed);
+        QFETCH(QByteArray, before);
+        QTemporaryDir dir;
+        if (existed)
+            putFile(dir.filePath("daten/basis.kiv"), before);
+        // A folder in produkt.kiv's place: the new file is written, but cannot replace it.
+        QVERIFY(QDir(dir.path()).mkpath("daten/produkt.kiv/x"));
+        PageData d;
+        PageFiles::LeseBasis({"A\t5", page("KT/1", "1", "x")}, d);
+        PageFiles::LeseProdukt({"A"}, d);
+        QVERIFY(!PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}}).ok);
+        QCOMPARE(QFileInfo::exists(dir.filePath("daten/basis.kiv")), existed);
+        QCOMPARE(test::readBytes(dir.filePath("daten/basis.kiv")), before);
+        QCOMPARE(QDir(dir.filePath("daten")).entryList(QDir::Files), existed ? QStringList{"basis.kiv"} : QStringList{});
+    }
+
+    void saveLeavesNoTemporaryFiles()
+    {
+        QTemporaryDir dir;
+        PageData d;
+        PageFiles::LeseBasis({"A\t5", page("KT/1", "1", "x")}, d);
+        PageFiles::LeseProdukt({"A"}, d);
+        QVERIFY(PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}}).ok);
+        QCOMPARE(QDir(dir.filePath("daten")).entryList(QDir::Files), (QStringList{"basis.kiv", "produkt.kiv"}));
+    }
+
+    // A file that is no page file is told apart from a page file with a few odd lines.
+    void damagedFiles_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("damaged");
+        const int basis = int(PageFiles::Kind::Basis);
+        const int produkt = int(PageFiles::Kind::Produkt);
+        QRandomGenerator rng(64);
+        QByteArray noise(64 * 1024, Qt::Uninitialized);
+        for (char &c : noise)
+            c = char(rng.bounded(256));
+        QByteArray text;
+        for (int i = 0; i < 200; ++i)
+            text += "Dies ist ein ganz gewoehnlicher Text ohne Tabulatoren.\r\n";
+        const QByteArray p = pageBytes("KT/1", "1", "a") + "\r\n";
+        const QByteArray b = "1\t9\t\tx\t\t\t\t\t0\t0\t0\r\n";
+        QTest::newRow("random bytes, basis") << basis << noise << true;
+        QTest::newRow("random bytes, produkt") << produkt << noise << true;
+        QTest::newRow("plain text") << basis << text << true;
+        QTest::newRow("one nul byte") << basis << "A\t5\r\n" + p + QByteArray(1, '\0') << true;
+        QTest::newRow("page file") << basis << "A\t5\r\n" + p + p << false;
+        QTest::newRow("block file, older lines") << produkt << "A\r\n" + b + "1\t\tb.gif\tx\t\t2\r\n" << false;
+        QTest::newRow("a few short lines") << basis << "A\t5\r\n" + p + p + "kurz\r\n" << false;
+        QTest::newRow("header only") << basis << QByteArray("A\t5\r\n") << false;
+        QTest::newRow("empty") << produkt << QByteArray() << false;
+        QTest::newRow("short block lines") << produkt << QByteArray("A\r\n1\t9\tx\r\n2\t9\ty\r\n") << true;
+    }
+    void damagedFiles()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, bytes);
+        QTEST(PageFiles::readBytes(PageFiles::Kind(kind), bytes).damaged, "damaged");
     }
 };
 

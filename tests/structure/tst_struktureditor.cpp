@@ -30,6 +30,7 @@
 
 #include "support/TestFiles.h"
 #include "support/EditingSurfaceTestMain.h"
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 
@@ -747,6 +748,141 @@ private slots:
         const QList<BasisRecord> records = f.pages().BasisArray;
         tabs->setCurrentIndex(0);
         QCOMPARE(f.pages().BasisArray, records);
+    }
+
+    // Values longer than a line edit holds by default are shown whole and written back as
+    // they were, on both tabs.
+    void longValuesSurviveShowingAndSaving()
+    {
+        const QString big(40000, QLatin1Char('w'));
+        QStringList page = pageLine("KT/1", "1", "Home").split('\t');
+        page[7] = "N" + big;
+        page[13] = "H" + big;
+        page[14] = "12345";
+        page[15] = "S" + big;
+        page[19] = "V" + big;
+        QStringList block = blockLine("1", "<p>h</p>").split('\t');
+        block[6] = "T" + big;
+        block[7] = "L" + big;
+        writeFile("variablen.kiv", {"Standard"});
+        writeFile("daten/basis.kiv", {"A\t2", page.join('\t')});
+        writeFile("daten/produkt.kiv", {"A", block.join('\t')});
+        const QByteArray basis = readFile("daten/basis.kiv");
+        const QByteArray produkt = readFile("daten/produkt.kiv");
+
+        Form_Struktureditor f;
+        f.show();
+        auto *tabs = f.findChild<QTabBar *>("TabStrip");
+        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(0);
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+        QCOMPARE(readFile("daten/basis.kiv"), basis);
+        QCOMPARE(readFile("daten/produkt.kiv"), produkt);
+    }
+
+    // A page file that is no page file is reported once and written over only when the user
+    // agrees to it.
+    void damagedFileIsKeptUnlessTheUserAgrees()
+    {
+        writeFile("variablen.kiv", {"Standard"});
+        QByteArray noise(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator rng(7);
+        for (char &c : noise)
+            c = char(rng.bounded(256));
+        {
+            QFile b(m_dir->filePath("daten/basis.kiv"));
+            QVERIFY(b.open(QIODevice::WriteOnly));
+            b.write(noise);
+        }
+        writeFile("daten/produkt.kiv", {"A"});
+
+        Form_Struktureditor f;
+        f.show();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].icon, MessageService::Icon::Critical);
+        QCOMPARE(m_messages[0].title, QStringLiteral("Seitenmanager"));
+        QVERIFY(m_messages[0].text.contains("daten\\basis.kiv"));
+
+        m_answer = MessageService::Answer::No;
+        QTest::mouseClick(f.findChild<QPushButton *>("Cbt_OK"), Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[1].buttons, MessageService::Buttons::YesNo);
+        QCOMPARE(m_messages[1].defaultAnswer, MessageService::Answer::No);
+        QVERIFY(f.isVisible());
+        QCOMPARE(readFile("daten/basis.kiv"), noise);
+
+        m_answer = MessageService::Answer::Yes;
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 3);
+        QVERIFY(readFile("daten/basis.kiv").startsWith("A\t"));
+        // Agreed once: the next save asks no more.
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 3);
+    }
+
+    // Through the window as well, a second opening and saving writes what the first wrote,
+    // also when showing the first page stores values the panel puts in its own form.
+    void savingAgainThroughTheWindowChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("basis");
+        QTest::addColumn<QByteArray>("produkt");
+        QStringList odd = pageLine("KT/1", "4", "Ho\rme\nx").split('\t');
+        odd[12] = "standard"; // differs from the list in case only
+        odd[14] = "";
+        odd[16] = "2";
+        odd[8] = "1,5";
+        const QByteArray p1 = odd.join('\t').toLatin1();
+        const QByteArray p2 = pageLine("KT/2", "4", "Zwei").toLatin1();
+        QTest::newRow("ff 0a 0a 0a") << QByteArray("\xff\n\n\n") << QByteArray("\xff\n\n\n");
+        QTest::newRow("odd first page, duplicate key")
+            << "A\t2\r\n" + p1 + "\r\n" + p2 + "\r\n" << QByteArray("A\r\n4\t9\t\t<p>a\nb</p>\r\n");
+        QTest::newRow("no line 1, lf only") << p1 + "\n" + p2 << QByteArray("4\t\tb.gif\tx\t\t2\n");
+    }
+    void savingAgainThroughTheWindowChangesNothing()
+    {
+        QFETCH(QByteArray, basis);
+        QFETCH(QByteArray, produkt);
+        writeFile("variablen.kiv", {"Standard", "Shop"});
+        for (const auto &[name, bytes] : {std::pair{"daten/basis.kiv", basis}, std::pair{"daten/produkt.kiv", produkt}}) {
+            QFile f(m_dir->filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QByteArray once[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            Form_Struktureditor f;
+            QVERIFY(f.Uebernehmen());
+            const QByteArray b = readFile("daten/basis.kiv");
+            const QByteArray p = readFile("daten/produkt.kiv");
+            if (pass == 0) {
+                once[0] = b;
+                once[1] = p;
+            } else {
+                QCOMPARE(b, once[0]);
+                QCOMPARE(p, once[1]);
+            }
+        }
+    }
+
+    // Block lines of a key no page has keep their key to themselves: new pages take keys
+    // above them.
+    void newPagesDoNotInheritOrphanBlocks()
+    {
+        writeFile("variablen.kiv", {"Standard"});
+        writeFile("daten/basis.kiv", {"A\t5", pageLine("KT/1", "1", "Home")});
+        writeFile("daten/produkt.kiv", {"A", blockLine("1", "<p>h</p>"), blockLine("6", "<P>ALTER INHALT</P>")});
+        {
+            Form_Struktureditor f;
+            f.Cbt_NeueSeite_Click();
+            f.Cbt_NeueSeite_Click();
+            QVERIFY(f.Uebernehmen());
+        }
+        Form_Struktureditor f;
+        QCOMPARE(shape(f), QStringLiteral("Home(1),Neue Seite(7),Neue Seite(8)"));
+        for (const BasisRecord &r : f.pages().BasisArray)
+            for (const BlockRecord &b : r.Content)
+                QVERIFY2(!b.TextHTML.contains("ALTER INHALT"), qPrintable(r.Key));
+        QVERIFY(readFile("daten/produkt.kiv").endsWith("6\t9\t\t<P>ALTER INHALT</P>\t\t1\t\t\t0\t0\t0\r\n"));
     }
 
     void failedWriteKeepsWindowOpen()

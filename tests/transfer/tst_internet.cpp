@@ -222,7 +222,10 @@ s = http.server.HTTPServer(('127.0.0.1', 0), H)
 print('PORT', s.server_address[1], flush=True)
 s.serve_forever()
 )PY"});
-        QVERIFY(http.waitForReadyRead(10000));
+        // The line may arrive in more than one piece.
+        while (!http.canReadLine() && http.waitForReadyRead(10000)) {
+        }
+        QVERIFY(http.canReadLine());
         const int port = http.readLine().trimmed().mid(5).toInt();
         InternetOptions o = quick();
         o.agent = QStringLiteral("ZUZORUZ Control");

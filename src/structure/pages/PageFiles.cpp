@@ -7,12 +7,109 @@
 #include "common/ProjectFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vcm {
+
+namespace {
+
+// A save writes both files beside their targets first; the old basis.kiv is kept until
+// produkt.kiv is in place as well.
+const QString kNewSuffix = QStringLiteral(".vcm-neu");
+const QString kOldSuffix = QStringLiteral(".vcm-alt");
+const QString kNoneSuffix = QStringLiteral(".vcm-ohne");
+
+QString basisFilePath(const ProjectFolder &folder)
+{
+    return folder.path(QStringLiteral("daten\\basis.kiv"));
+}
+
+QString produktFilePath(const ProjectFolder &folder)
+{
+    return folder.path(QStringLiteral("daten\\produkt.kiv"));
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+void syncFolder(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the bytes to a new file and syncs them to the disk. The file takes the
+// permissions of `like` when that exists. On failure nothing is left behind.
+bool writeSynced(const QString &path, const QByteArray &bytes, const QString &like, QString *error)
+{
+    QFile::remove(path);
+    QFile f(path);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    qsizetype done = 0;
+    while (ok && done < bytes.size()) {
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        ok = n > 0;
+        done += qMax<qint64>(n, 0);
+    }
+    QString reason;
+    if (ok && ::fsync(f.handle()) != 0) {
+        ok = false;
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!ok) {
+        *error = reason.isEmpty() ? f.errorString() : reason;
+        f.close();
+        QFile::remove(path);
+        return false;
+    }
+    f.close();
+    if (QFileInfo::exists(like))
+        QFile::setPermissions(path, QFile::permissions(like));
+    return true;
+}
+
+// Puts the kept basis.kiv back; where none existed, the new one goes again.
+void restoreOld(const QString &path)
+{
+    if (QFileInfo::exists(path + kNoneSuffix)) {
+        QFile::remove(path);
+        QFile::remove(path + kNoneSuffix);
+        return;
+    }
+    renameOver(path + kOldSuffix, path);
+}
+
+// Keeps the current basis.kiv beside it: a hard link where the file system has them, else a
+// copy; where there is none yet, a marker says so.
+bool keepOld(const QString &path)
+{
+    QFile::remove(path + kOldSuffix);
+    QFile::remove(path + kNoneSuffix);
+    if (!QFileInfo::exists(path)) {
+        QFile marker(path + kNoneSuffix);
+        return marker.open(QIODevice::WriteOnly);
+    }
+    const QString backup = path + kOldSuffix;
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0)
+        return true;
+    return QFile::copy(path, backup);
+}
+
+} // namespace
 
 int PageData::SucheSeite(const QString &key) const
 {
@@ -58,6 +155,59 @@ void PageData::reset()
     m_keyIndex.clear();
 }
 
+QStringList PageFiles::splitRecords(const QString &text)
+{
+    const bool crlf = text.contains(QLatin1String("\r\n"));
+    const QString end = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QStringList records = text.split(end);
+    if (!records.isEmpty() && records.last().isEmpty())
+        records.removeLast();
+    return records;
+}
+
+bool PageFiles::isHeader(Kind kind, const QString &line)
+{
+    if (kind == Kind::Produkt)
+        return line.startsWith(QLatin1Char('A'));
+    return line == QLatin1String("A") || line.startsWith(QLatin1String("A\t"));
+}
+
+bool PageFiles::isWellFormed(Kind kind, const QString &line)
+{
+    const qsizetype parts = line.count(QLatin1Char('\t')) + 1;
+    if (kind == Kind::Basis)
+        return parts >= BasisRecord::kFieldCount;
+    if (parts < 6)
+        return false;
+    return line.section(QLatin1Char('\t'), 1, 1) != QLatin1String("9") || parts >= BlockRecord::kFieldCount;
+}
+
+PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
+{
+    FileRead out;
+    out.read = true;
+    out.lines = splitRecords(Cp1252::decode(bytes));
+    qsizetype records = 0;
+    qsizetype bad = 0;
+    for (qsizetype n = 0; n < out.lines.size(); ++n) {
+        if (n == 0 && isHeader(kind, out.lines[n]))
+            continue;
+        ++records;
+        if (!isWellFormed(kind, out.lines[n]))
+            ++bad;
+    }
+    out.damaged = bytes.contains('\0') || bad * 2 > records;
+    return out;
+}
+
+PageFiles::FileRead PageFiles::readFile(Kind kind, const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return readBytes(kind, f.readAll());
+}
+
 QStringList PageFiles::LeseVorlagen(const QStringList &lines)
 {
     QStringList out;
@@ -77,7 +227,9 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
     if (lines.isEmpty())
         return parents;
 
-    const QStringList head = Fields::split(lines.first());
+    // A file without line 1 starts with its first page; the writer adds line 1 again.
+    const bool header = isHeader(Kind::Basis, lines.first());
+    const QStringList head = header ? Fields::split(lines.first()) : QStringList();
     const int stored = Numbers::roundHalfEven(Numbers::val(Fields::at(head, 1)));
 
     // A key counter behind the keys on file would hand out existing keys again.
@@ -87,7 +239,7 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
     parents.reserve(lines.size() - 1);
     data.BasisArray.clear();
     data.BasisArray.reserve(lines.size() - 1);
-    for (qsizetype n = 1; n < lines.size(); ++n) {
+    for (qsizetype n = header ? 1 : 0; n < lines.size(); ++n) {
         BasisRecord r = ParseBasisZeile(lines[n]);
         // A path without "/" counts as the top level.
         const int d = qMax(1, int(r.ID.count(QLatin1Char('/'))));
@@ -137,8 +289,14 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
 
 void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
 {
-    for (qsizetype n = 1; n < lines.size(); ++n) {
+    const qsizetype first = !lines.isEmpty() && isHeader(Kind::Produkt, lines.first()) ? 1 : 0;
+    qint64 highest = -1;
+    for (qsizetype n = first; n < lines.size(); ++n) {
         BlockRecord b = ParseProduktZeile(lines[n]);
+        bool numeric = false;
+        const qint64 k = b.Key.toLongLong(&numeric);
+        if (numeric && k > highest)
+            highest = k;
         const int i = data.SucheSeite(b.Key);
         if (i < 0) {
             data.orphanBlocks.append(std::move(b));
@@ -150,6 +308,24 @@ void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
         else
             content.append(std::move(b));
     }
+    if (highest >= data.NextBasisKey)
+        data.NextBasisKey = qint32(qMin<qint64>(highest + 1, INT_MAX));
+
+    // Pages sharing a key: every one after the first gets a new key. Their blocks all went
+    // to the first page, so each holds only its placeholder.
+    if (data.duplicateKeys > 0) {
+        for (int i = 0; i < data.BasisArray.size(); ++i) {
+            BasisRecord &r = data.BasisArray[i];
+            if (data.SucheSeite(r.Key) == i || data.NextBasisKey == INT_MAX)
+                continue;
+            r.Key = QString::number(data.NextBasisKey);
+            for (BlockRecord &b : r.Content)
+                b.Key = r.Key;
+            data.indexKey(i);
+            data.NextBasisKeyErhoehen();
+        }
+    }
+
     for (BasisRecord &r : data.BasisArray) {
         if (r.Content.isEmpty())
             r.Content = {BlockRecord{}};
@@ -192,46 +368,95 @@ PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<Outline
     return out;
 }
 
+QByteArray PageFiles::fileBytes(const QStringList &lines, bool *lossy)
+{
+    const QString text = lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
+    return Cp1252::encode(text, lossy);
+}
+
 PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder, PageData &data,
                                                      const QList<OutlineEntry> &outline)
 {
     SaveResult result;
     const Lines lines = GenerateBasisIds(data, outline);
-    const QString basisText = lines.basis.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
-    const QString produktText = lines.produkt.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
     bool lossyBasis = false;
     bool lossyProdukt = false;
-    const QByteArray basisBytes = Cp1252::encode(basisText, &lossyBasis);
-    const QByteArray produktBytes = Cp1252::encode(produktText, &lossyProdukt);
+    const QByteArray basisBytes = fileBytes(lines.basis, &lossyBasis);
+    const QByteArray produktBytes = fileBytes(lines.produkt, &lossyProdukt);
     result.lossy = lossyBasis || lossyProdukt;
 
-    const QString basisPath = folder.path(QStringLiteral("daten\\basis.kiv"));
-    const QString produktPath = folder.path(QStringLiteral("daten\\produkt.kiv"));
-    QDir().mkpath(QFileInfo(basisPath).absolutePath());
+    const QString basisPath = basisFilePath(folder);
+    const QString produktPath = produktFilePath(folder);
+    const QString dir = QFileInfo(basisPath).absolutePath();
+    QDir().mkpath(dir);
+    const QString basisNew = basisPath + kNewSuffix;
+    const QString produktNew = produktPath + kNewSuffix;
 
-    QSaveFile basisFile(basisPath);
-    QSaveFile produktFile(produktPath);
-    auto fail = [&](const QSaveFile &f) {
-        result.error = f.errorString();
-        basisFile.cancelWriting();
-        produktFile.cancelWriting();
+    // The order matters to recoverInterruptedSave: the new basis.kiv first, the old one kept
+    // only once both new files are on the disk.
+    QFile::remove(produktNew);
+    if (!writeSynced(basisNew, basisBytes, basisPath, &result.error))
         return result;
+    if (!writeSynced(produktNew, produktBytes, produktPath, &result.error)) {
+        QFile::remove(basisNew);
+        return result;
+    }
+    const auto dropKept = [&] {
+        QFile::remove(basisPath + kOldSuffix);
+        QFile::remove(basisPath + kNoneSuffix);
     };
-    if (!DataFile::openAndWriteAll(basisFile, basisBytes))
-        return fail(basisFile);
-    if (!DataFile::openAndWriteAll(produktFile, produktBytes))
-        return fail(produktFile);
-    if (!basisFile.commit()) {
-        result.error = basisFile.errorString();
-        produktFile.cancelWriting();
+    if (!keepOld(basisPath)) {
+        result.error = QStringLiteral("%1 kann nicht gesichert werden.").arg(basisPath);
+        QFile::remove(basisNew);
+        QFile::remove(produktNew);
+        dropKept();
         return result;
     }
-    if (!produktFile.commit()) {
-        result.error = produktFile.errorString();
+    syncFolder(dir);
+    if (!renameOver(basisNew, basisPath)) {
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(basisNew);
+        QFile::remove(produktNew);
+        dropKept();
         return result;
     }
+    if (!renameOver(produktNew, produktPath)) {
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        // The old basis.kiv goes back first: once the backup is gone, a leftover new
+        // produkt.kiv is never completed.
+        restoreOld(basisPath);
+        QFile::remove(produktNew);
+        syncFolder(dir);
+        return result;
+    }
+    syncFolder(dir);
+    dropKept();
     result.ok = true;
     return result;
+}
+
+void PageFiles::recoverInterruptedSave(const ProjectFolder &folder)
+{
+    const QString basisPath = basisFilePath(folder);
+    const QString produktPath = produktFilePath(folder);
+    const QString basisNew = basisPath + kNewSuffix;
+    const QString produktNew = produktPath + kNewSuffix;
+    const bool haveBasisNew = QFileInfo::exists(basisNew);
+    const bool haveProduktNew = QFileInfo::exists(produktNew);
+    const bool haveOld = QFileInfo::exists(basisPath + kOldSuffix) || QFileInfo::exists(basisPath + kNoneSuffix);
+    if (!haveBasisNew && !haveProduktNew && !haveOld)
+        return;
+    if (!haveBasisNew && haveProduktNew && haveOld) {
+        // Cut short between the two renames: the new basis.kiv is in place and its
+        // produkt.kiv was complete and synced before the first rename.
+        if (!renameOver(produktNew, produktPath))
+            restoreOld(basisPath);
+    }
+    QFile::remove(basisNew);
+    QFile::remove(produktNew);
+    QFile::remove(basisPath + kOldSuffix);
+    QFile::remove(basisPath + kNoneSuffix);
+    syncFolder(QFileInfo(basisPath).absolutePath());
 }
 
 } // namespace vcm

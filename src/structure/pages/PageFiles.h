@@ -23,7 +23,8 @@ public:
     // hand-edited or partly imported file holds is lost.
     QList<BlockRecord> orphanBlocks;
 
-    // Pages whose key an earlier page already has (their blocks all go to the first one).
+    // Pages whose key an earlier page already has. Their blocks all go to the first one;
+    // reading the blocks then gives each of them a key of its own.
     int duplicateKeys = 0;
 
     // The first index whose key equals `key` exactly, or -1.
@@ -52,6 +53,37 @@ struct OutlineEntry
 
 struct PageFiles
 {
+    enum class Kind { Basis, Produkt };
+
+    // Splits a page file's text into records at CR LF; a lone CR or LF belongs to its field
+    // (the writer cleans it). A text that holds no CR LF at all (saved by an editor that ends
+    // lines with LF) is split at LF. A final line end starts no further record.
+    static QStringList splitRecords(const QString &text);
+
+    // Line 1 as the writer writes it: basis.kiv "A", TAB and the key; produkt.kiv "A".
+    // A first line of another form is a record.
+    static bool isHeader(Kind kind, const QString &line);
+
+    // Whether a record line has the fields its file needs: 24 for a page; 6 for a block,
+    // 11 when its version is "9".
+    static bool isWellFormed(Kind kind, const QString &line);
+
+    struct FileRead
+    {
+        bool read = false;    // the file exists and could be read
+        QStringList lines;    // line 1 first
+        // The file holds NUL bytes, or most of its records lack their fields: it is no page
+        // file, and saving over it would lose what it really holds.
+        bool damaged = false;
+    };
+    static FileRead readFile(Kind kind, const QString &path);
+    static FileRead readBytes(Kind kind, const QByteArray &bytes);
+
+    // Temporary files a save cut short leaves in daten\. A save that had already replaced
+    // daten\basis.kiv is completed (its produkt.kiv was written whole before), so the two
+    // files always belong together; every other leftover is removed. Run before reading.
+    static void recoverInterruptedSave(const ProjectFolder &folder);
+
     // variablen.kiv: one template a line, trimmed; lines starting with "{" or "}" skipped.
     static QStringList LeseVorlagen(const QStringList &lines);
 
@@ -62,7 +94,10 @@ struct PageFiles
 
     // daten\produkt.kiv: attaches each block to the first page of its key. A page that has
     // no block line keeps its placeholder block, which then gets the page's key and
-    // version "9" so that what is typed into it survives the next write.
+    // version "9" so that what is typed into it survives the next write. NextBasisKey is
+    // raised above every key of a block line, so a new page never takes over the blocks of
+    // a key no page has. A page whose key an earlier page has gets a new key: written back
+    // with the old one its block would go to the first page at every reading.
     static void LeseProdukt(const QStringList &lines, PageData &data);
 
     struct Lines
@@ -74,14 +109,19 @@ struct PageFiles
     // records.
     static Lines GenerateBasisIds(PageData &data, const QList<OutlineEntry> &outline);
 
+    // A file's bytes: each line followed by CR LF, in Windows-1252. `lossy` tells whether a
+    // character had no byte and became "?".
+    static QByteArray fileBytes(const QStringList &lines, bool *lossy = nullptr);
+
     struct SaveResult
     {
         bool ok = false;
         bool lossy = false; // a character outside Windows-1252 (not in block HTML) became "?"
         QString error;
     };
-    // Writes daten\basis.kiv and daten\produkt.kiv. Neither file is replaced unless both
-    // could be written whole.
+    // Writes daten\basis.kiv and daten\produkt.kiv. Both are written to temporary files and
+    // synced first, then both are renamed into place; neither file is replaced unless both
+    // could be written whole, and when the second rename fails the first file is restored.
     static SaveResult SaveBasisAndContent(const ProjectFolder &folder, PageData &data,
                                           const QList<OutlineEntry> &outline);
 };

@@ -57,27 +57,6 @@ BlockRecord ParseProduktZeile(const QString &line)
     return b;
 }
 
-QString cleanField(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\t'))
-            continue;
-        if (c == QLatin1Char('\r')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            out += QLatin1Char(' ');
-        } else if (c == QLatin1Char('\n') || c == QChar(0x2028) || c == QChar(0x2029)) {
-            out += QLatin1Char(' ');
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 QString encodeHtmlEntities(const QString &html)
 {
     if (Cp1252::canEncode(html))
@@ -104,7 +83,7 @@ QString BasisZeile(const BasisRecord &record)
 {
     QStringList f = record.fields();
     for (QString &s : f)
-        s = cleanField(s);
+        s = Fields::recordField(s);
     Q_ASSERT(f.size() == BasisRecord::kFieldCount);
     return Fields::join(f);
 }
@@ -114,7 +93,7 @@ QString ProduktZeile(const BlockRecord &block)
     QStringList f = block.fields();
     f[4].clear();
     for (QString &s : f)
-        s = cleanField(s);
+        s = Fields::recordField(s);
     f[3] = encodeHtmlEntities(f[3]);
     Q_ASSERT(f.size() == BlockRecord::kFieldCount);
     return Fields::join(f);

@@ -78,9 +78,6 @@ BlockRecord ParseProduktZeile(const QString &line);
 QString BasisZeile(const BasisRecord &record);
 QString ProduktZeile(const BlockRecord &block);
 
-// A field of a record line: TAB removed, each line break (CR LF, CR, LF) one blank.
-QString cleanField(const QString &text);
-
 // Characters that Windows-1252 cannot hold, written as HTML character references so the
 // block's HTML loses nothing.
 QString encodeHtmlEntities(const QString &html);

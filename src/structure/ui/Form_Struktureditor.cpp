@@ -25,6 +25,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace vcm {
 namespace {
 
@@ -77,6 +79,10 @@ Form_Struktureditor::Form_Struktureditor(QWidget *parent)
     setObjectName(QStringLiteral("Form_Struktureditor"));
     setWindowTitle(kTitle);
     buildUi();
+    // Stored values of any length are shown whole: a shortened one would be saved shortened.
+    // The typed limits of single boxes are kept by the key filter.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        edit->setMaxLength(std::numeric_limits<int>::max());
     Form_Load();
 }
 
@@ -378,15 +384,23 @@ void Form_Struktureditor::Form_Load()
     for (const QString &v : m_vorlagen)
         Combo_Fu_Vorlage->addItem(v, v);
 
+    PageFiles::recoverInterruptedSave(folder);
     QStringList missing;
-    const auto basis = DataFile::readLines(folder.path(QStringLiteral("daten\\basis.kiv")));
-    const auto produkt = DataFile::readLines(folder.path(QStringLiteral("daten\\produkt.kiv")));
-    if (!basis)
-        missing << QStringLiteral("daten\\basis.kiv");
-    if (!produkt)
-        missing << QStringLiteral("daten\\produkt.kiv");
-    const QList<int> parents = PageFiles::LeseBasis(basis.value_or(QStringList()), m_data);
-    PageFiles::LeseProdukt(produkt.value_or(QStringList()), m_data);
+    m_damagedFiles.clear();
+    const QString basisName = QStringLiteral("daten\\basis.kiv");
+    const QString produktName = QStringLiteral("daten\\produkt.kiv");
+    const auto basis = PageFiles::readFile(PageFiles::Kind::Basis, folder.path(basisName));
+    const auto produkt = PageFiles::readFile(PageFiles::Kind::Produkt, folder.path(produktName));
+    if (!basis.read)
+        missing << basisName;
+    if (!produkt.read)
+        missing << produktName;
+    if (basis.damaged)
+        m_damagedFiles << basisName;
+    if (produkt.damaged)
+        m_damagedFiles << produktName;
+    const QList<int> parents = PageFiles::LeseBasis(basis.lines, m_data);
+    PageFiles::LeseProdukt(produkt.lines, m_data);
 
     m_tree->setUpdatesEnabled(false);
     QList<QTreeWidgetItem *> nodes(parents.size(), nullptr);
@@ -406,11 +420,18 @@ void Form_Struktureditor::Form_Load()
                                     QStringLiteral("Die Seitendateien konnten nicht gelesen werden:\n%1\n"
                                                    "Es wird mit leeren Seitendateien begonnen.")
                                         .arg(missing.join(QLatin1Char('\n'))));
-    if (m_data.duplicateKeys > 0)
+    if (!m_damagedFiles.isEmpty())
+        MessageService::critical(this, kTitle,
+                                 QStringLiteral("Diese Seitendateien sind beschädigt oder keine Seitendateien:\n%1\n"
+                                                "Sie werden nur überschrieben, wenn Sie beim Speichern ausdrücklich "
+                                                "zustimmen.")
+                                     .arg(m_damagedFiles.join(QLatin1Char('\n'))));
+    else if (m_data.duplicateKeys > 0)
         MessageService::information(this, kTitle,
                                     QStringLiteral("daten\\basis.kiv enthält %1 Seite(n) mit einem Schlüssel, den "
                                                    "schon eine andere Seite trägt. Die Inhaltsblöcke dieses "
-                                                   "Schlüssels gehören der ersten dieser Seiten.")
+                                                   "Schlüssels gehören der ersten dieser Seiten; die anderen "
+                                                   "erhalten einen neuen Schlüssel.")
                                         .arg(m_data.duplicateKeys));
 
     ActiveNode = nullptr;
@@ -915,6 +936,17 @@ bool Form_Struktureditor::Uebernehmen()
             GetBasis(ActiveIndex);
         else
             GetContent(ActiveIndex);
+    }
+    if (!m_damagedFiles.isEmpty()) {
+        const auto answer = MessageService::askYesNo(
+            this, kTitle,
+            QStringLiteral("Diese Seitendateien waren beim Öffnen beschädigt:\n%1\n"
+                           "Sollen sie mit den angezeigten Seiten überschrieben werden?")
+                .arg(m_damagedFiles.join(QLatin1Char('\n'))),
+            MessageService::Answer::No);
+        if (answer != MessageService::Answer::Yes)
+            return false;
+        m_damagedFiles.clear();
     }
     const auto result = PageFiles::SaveBasisAndContent(ProjectFolder::current(), m_data, outline());
     if (!result.ok) {

@@ -151,6 +151,8 @@ private:
 
     PageData m_data;
     QStringList m_vorlagen;
+    // Page files that looked damaged when read: overwritten only after the user agrees.
+    QStringList m_damagedFiles;
 
     QList<IntermediateEntry> IntermediateArray;
     bool IntermediateCut = false;
