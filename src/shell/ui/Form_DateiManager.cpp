@@ -286,6 +286,8 @@ void Form_DateiManager::applyMinimumSize()
 {
     // The minimum holds whenever the window is in its normal state; maximised it fills the
     // main window's area, however small that is.
+    if (m_sub)
+        setMinimumSize(0, 0); // the frame around it carries the minimum
     QWidget *outer = m_sub ? static_cast<QWidget *>(m_sub.data()) : static_cast<QWidget *>(this);
     const QSize min = m_sub ? QSize(kMinWidth, kMinHeight) : QSize(kMinWidth - kFrameWidth, kMinHeight - kFrameHeight);
     if (outer->isMaximized() || outer->isMinimized())
@@ -696,7 +698,11 @@ void Form_DateiManager::readPathKiv()
     const auto r = Dateimanager::readPathKiv(m_project.path(QStringLiteral("path.kiv")), drives);
     if (!r || !r->drive)
         return;
-    Drive_APlatz->setCurrentText(*r->drive); // runs the drive change
+    {
+        const QSignalBlocker block(Drive_APlatz);
+        Drive_APlatz->setCurrentText(*r->drive);
+    }
+    chooseDrive();
     if (!r->folder)
         return;
     setComputerFolder(*r->folder);
