@@ -52,7 +52,7 @@ inline int clamp255(int v)
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
-// A 3x3 filter with integer weights and a divisor.
+// A 3x3 filter with integer weights and a divisor; border pixels repeat at the edges.
 QImage convolve(const QImage &src, const std::array<int, 9> &k, int divisor)
 {
     if (src.isNull())
@@ -62,32 +62,37 @@ QImage convolve(const QImage &src, const std::array<int, 9> &k, int divisor)
     const int h = in.height();
     QImage out(w, h, QImage::Format_RGB32);
     const int half = divisor / 2;
+    auto pixel = [&](const QRgb *const rows[3], const int xs[3]) {
+        int r = 0, g = 0, b = 0;
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                const int wt = k[j * 3 + i];
+                const QRgb p = rows[j][xs[i]];
+                r += wt * int((p >> 16) & 0xff);
+                g += wt * int((p >> 8) & 0xff);
+                b += wt * int(p & 0xff);
+            }
+        }
+        if (divisor != 1) {
+            r = (r + half) / divisor;
+            g = (g + half) / divisor;
+            b = (b + half) / divisor;
+        }
+        return qRgb(clamp255(r), clamp255(g), clamp255(b));
+    };
     for (int y = 0; y < h; ++y) {
-        const QRgb *rows[3] = {reinterpret_cast<const QRgb *>(in.constScanLine(std::max(0, y - 1))),
-                               reinterpret_cast<const QRgb *>(in.constScanLine(y)),
-                               reinterpret_cast<const QRgb *>(in.constScanLine(std::min(h - 1, y + 1)))};
+        const QRgb *const rows[3] = {reinterpret_cast<const QRgb *>(in.constScanLine(std::max(0, y - 1))),
+                                     reinterpret_cast<const QRgb *>(in.constScanLine(y)),
+                                     reinterpret_cast<const QRgb *>(in.constScanLine(std::min(h - 1, y + 1)))};
         QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x : {0, w - 1}) {
             const int xs[3] = {std::max(0, x - 1), x, std::min(w - 1, x + 1)};
-            int r = 0, g = 0, b = 0;
-            for (int j = 0; j < 3; ++j) {
-                const QRgb *row = rows[j];
-                for (int i = 0; i < 3; ++i) {
-                    const int wt = k[j * 3 + i];
-                    if (!wt)
-                        continue;
-                    const QRgb p = row[xs[i]];
-                    r += wt * qRed(p);
-                    g += wt * qGreen(p);
-                    b += wt * qBlue(p);
-                }
-            }
-            if (divisor != 1) {
-                r = (r + half) / divisor;
-                g = (g + half) / divisor;
-                b = (b + half) / divisor;
-            }
-            dst[x] = qRgb(clamp255(r), clamp255(g), clamp255(b));
+            dst[x] = pixel(rows, xs);
+        }
+        // Inside the row no clamping of x is needed.
+        for (int x = 1; x < w - 1; ++x) {
+            const int xs[3] = {x - 1, x, x + 1};
+            dst[x] = pixel(rows, xs);
         }
     }
     return out;
@@ -97,12 +102,14 @@ QImage applyTable(const QImage &src, const std::array<uint8_t, 256> &t)
 {
     if (src.isNull())
         return src;
-    QImage out = src.format() == QImage::Format_RGB32 ? src.copy() : src.convertToFormat(QImage::Format_RGB32);
+    QImage out = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+    const int w = out.width();
     for (int y = 0; y < out.height(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
+        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y)); // detaches once, on the first row
+        for (int x = 0; x < w; ++x) {
             const QRgb p = line[x];
-            line[x] = qRgb(t[qRed(p)], t[qGreen(p)], t[qBlue(p)]);
+            line[x] = 0xff000000u | (QRgb(t[(p >> 16) & 0xff]) << 16) | (QRgb(t[(p >> 8) & 0xff]) << 8)
+                      | QRgb(t[p & 0xff]);
         }
     }
     return out;
@@ -122,21 +129,25 @@ QImage soften(const QImage &image)
 
 QImage lightness(const QImage &image, int value)
 {
-    value = std::clamp(value, -200, 200);
-    const int offset = Numbers::roundHalfEven(value * 255.0 / 400.0);
-    std::array<uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[i] = uint8_t(clamp255(i + offset));
-    return applyTable(image, t);
+    return tones(image, value, 0);
 }
 
 QImage contrast(const QImage &image, int value)
 {
-    value = std::clamp(value, -200, 200);
-    const double f = value >= 0 ? 1.0 + value / 100.0 : 1.0 + value / 200.0;
+    return tones(image, 0, value);
+}
+
+QImage tones(const QImage &image, int lightnessValue, int contrastValue)
+{
+    const int l = std::clamp(lightnessValue, -200, 200);
+    const int c = std::clamp(contrastValue, -200, 200);
+    const int offset = Numbers::roundHalfEven(l * 255.0 / 400.0);
+    const double f = c >= 0 ? 1.0 + c / 100.0 : 1.0 + c / 200.0;
     std::array<uint8_t, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[i] = uint8_t(clamp255(Numbers::roundHalfEven((i - 128) * f + 128)));
+    for (int i = 0; i < 256; ++i) {
+        const int lit = clamp255(i + offset);
+        t[i] = uint8_t(c == 0 ? lit : clamp255(Numbers::roundHalfEven((lit - 128) * f + 128)));
+    }
     return applyTable(image, t);
 }
 

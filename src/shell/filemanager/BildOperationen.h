@@ -23,6 +23,8 @@ QImage lightness(const QImage &image, int value);
 // Contrast -200..200: spreads the channels around the middle grey, 200 triples the
 // distance, -200 makes the picture flat grey.
 QImage contrast(const QImage &image, int value);
+// Lightness, then contrast, in one pass.
+QImage tones(const QImage &image, int lightness, int contrast);
 
 // The size that follows the other box at the picture's ratio: the value as a 16-bit whole
 // number times the ratio in single precision, rounded half to even, kept within 1..3000.

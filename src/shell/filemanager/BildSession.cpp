@@ -78,28 +78,29 @@ BildSession::Applied BildSession::ApplySettings(const Settings &s, const std::fu
         m_image = m_working;
     } else {
         say("Vorschau vorbereiten...");
-        m_image = m_master;
-        if (s.angle != 0) {
+        const bool quarter = s.angle == 90 || s.angle == 270;
+        if (s.angle != 0)
             say("Bild drehen...");
-            m_image = Bildbearbeitung::rotateCcw(m_image, s.angle);
-        }
-        CalculateRatios();
+        // The ratio of the turned picture.
+        const QSize turned = quarter ? m_master.size().transposed() : m_master.size();
+        RatioHW = float(double(turned.height()) / double(turned.width()));
+        RatioWH = float(double(turned.width()) / double(turned.height()));
         if (s.keepRatio && w <= Bildbearbeitung::kMaxSize)
             h = Bildbearbeitung::derivedSize(w, RatioHW);
         w = std::clamp(w, 1, Bildbearbeitung::kMaxSize);
         h = std::clamp(h, 1, Bildbearbeitung::kMaxSize);
         say("Bildgröße anpassen...");
-        m_image = Bildbearbeitung::resize(m_image, w, h);
+        // Scaling first and turning the scaled picture gives the same picture with less work.
+        m_image = Bildbearbeitung::resize(m_master, quarter ? h : w, quarter ? w : h);
+        m_image = Bildbearbeitung::rotateCcw(m_image, s.angle);
         m_working = m_image;
     }
     if (s.schaerfe == Schaerfe::Schaerfen)
         m_image = Bildbearbeitung::sharpen(m_image);
     else if (s.schaerfe == Schaerfe::Weichzeichnen)
         m_image = Bildbearbeitung::soften(m_image);
-    if (s.lightness != 0)
-        m_image = Bildbearbeitung::lightness(m_image, s.lightness);
-    if (s.contrast != 0)
-        m_image = Bildbearbeitung::contrast(m_image, s.contrast);
+    if (s.lightness != 0 || s.contrast != 0)
+        m_image = Bildbearbeitung::tones(m_image, s.lightness, s.contrast);
     WorkingAngle = s.angle;
     WorkingWidth = w;
     WorkingHeight = h;
