@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -114,6 +115,11 @@ void Form_Bildbearbeitung::build()
     wp = new QLabel(ZOVFrameVorschau->contentWidget());
     wp->setObjectName(QStringLiteral("wp"));
     wp->setAlignment(Qt::AlignCenter);
+    wp->setMinimumSize(1, 1);
+    auto *previewLayout = new QVBoxLayout(ZOVFrameVorschau->contentWidget());
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(wp);
+    wp->installEventFilter(this);
     PictureStatus = new QWidget(ZOVFrameVorschau);
     PictureStatus->setObjectName(QStringLiteral("PictureStatus"));
     PictureStatus->setAutoFillBackground(true);
@@ -203,6 +209,10 @@ void Form_Bildbearbeitung::build()
     ZOVFrameFileName = frame(PictureOption, QStringLiteral("ZOVFrameFileName"), QStringLiteral("Dateiname"));
     place(ZOVFrameFileName, 0, 5580, 3495, 2475);
     c = ZOVFrameFileName->contentWidget();
+    // The long texts of this frame fit its fixed width in a slightly smaller font.
+    QFont small = c->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    c->setFont(small);
     CheckFileName = new QCheckBox(QStringLiteral("Originaldatei überschreiben (nur bei jpeg)"), c);
     CheckFileName->setObjectName(QStringLiteral("CheckFileName"));
     place(CheckFileName, 120, 60, 3255, 315);
@@ -214,7 +224,8 @@ void Form_Bildbearbeitung::build()
         auto *label = new QLabel(text, box);
         label->setObjectName(QStringLiteral("Label") + name.mid(5));
         label->setWordWrap(true);
-        place(label, 120, 240, 3135, labelHeight);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        place(label, 90, 210, 3165, labelHeight + 60);
     };
     infoBox(QStringLiteral("FrameInfo"), QStringLiteral("Info"),
             QStringLiteral("Wenn die Originaldatei nicht überschrieben werden soll, wird an dem Dateinamen der "
@@ -238,6 +249,13 @@ void Form_Bildbearbeitung::build()
 }
 
 // ----- layout --------------------------------------------------------------------------
+
+bool Form_Bildbearbeitung::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wp && event->type() == QEvent::Resize)
+        showPicture();
+    return QDialog::eventFilter(watched, event);
+}
 
 void Form_Bildbearbeitung::resizeEvent(QResizeEvent *event)
 {
@@ -556,7 +574,6 @@ void Form_Bildbearbeitung::cmdCancel()
 
 void Form_Bildbearbeitung::finish()
 {
-    m_closing = true;
     QDialog::reject();
 }
 

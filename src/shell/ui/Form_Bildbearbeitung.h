@@ -39,6 +39,7 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
@@ -73,7 +74,6 @@ private:
     bool m_sizeBoxLock = false;
     bool m_busy = false;
     bool m_stopSaveAll = false;
-    bool m_closing = false;
 
     ZOVFrame *ZOVFrameVorschau = nullptr;
     QLabel *wp = nullptr;

@@ -170,6 +170,13 @@ void Form_DateiManager::buildControls()
         parts.frame = new ZOVFrame(parts.holder);
         parts.frame->setObjectName(QStringLiteral("ZOVFrame") + side);
         parts.frame->setGeometry(0, 0, px(1980), px(1845));
+        // The picture size has to fit the narrow title bar.
+        if (auto *title = parts.frame->findChild<QWidget *>(QStringLiteral("ZOVFrameTitle")))
+            for (QLabel *caption : title->findChildren<QLabel *>()) {
+                QFont f = caption->font();
+                f.setPointSizeF(f.pointSizeF() * 0.85);
+                caption->setFont(f);
+            }
         parts.image = new QLabel(parts.frame->contentWidget());
         parts.image->setObjectName(QStringLiteral("Image") + side);
         parts.image->setProperty("noPreview", QVariant::fromValue(noPreview));
