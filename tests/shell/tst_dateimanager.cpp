@@ -4,6 +4,8 @@
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/WindowRegistry.h"
+#include "shell/DateimanagerWindows.h"
+#include "shell/ShellServices.h"
 #include "shell/filemanager/ImageFiles.h"
 #include "shell/ui/DateiListe.h"
 #include "shell/ui/Form_DateiManager.h"
@@ -349,6 +351,51 @@ private slots:
         drop(right(), {QUrl::fromLocalFile(pc("zurueck")), QUrl("http://example.com/x.gif")});
         QCOMPARE(m_messages.size(), 2);
         QCOMPARE(texts(right()), QStringList{"mein_foto.jpg"});
+    }
+
+    void unreadableDriveAsksAndGoesBack()
+    {
+        open();
+        auto *drives = find<QComboBox>("Drive_APlatz");
+        const QString before = drives->currentText();
+        const QString folderBefore = m_fm->computerFolder();
+        drives->addItem("/gibt/es/nicht");
+        int asked = 0;
+        MessageService::setHandler([&](const MessageService::Message &m) {
+            m_messages << m;
+            return ++asked == 1 ? MessageService::Answer::Retry : MessageService::Answer::Cancel;
+        });
+        drives->setCurrentIndex(drives->count() - 1);
+        MessageService::setHandler([this](const MessageService::Message &m) {
+            m_messages << m;
+            return MessageService::Answer::Ok;
+        });
+        QCOMPARE(asked, 2); // Retry tried again, then Cancel
+        QCOMPARE(m_messages[0].text, QStringLiteral("Auf /gibt/es/nicht\\ kann nicht zugegriffen werden.\n\n"
+                                                    "Das Gerät ist nicht bereit."));
+        QCOMPARE(m_messages[0].buttons, MessageService::Buttons::RetryCancel);
+        QCOMPARE(m_messages[0].icon, MessageService::Icon::Critical);
+        QCOMPARE(drives->currentText(), before);
+        QCOMPARE(m_fm->computerFolder(), folderBefore);
+    }
+
+    void openersSelectTheirArea()
+    {
+        ProjectFolder::setCurrent(ProjectFolder(project()));
+        registerDateimanagerWindows();
+        // The test's own editor stands in for the real one again.
+        initTestCase();
+        ShellServices::openFileManager(2, true);
+        auto *fm = WindowRegistry::instance().loaded<Form_DateiManager>("Form_DateiManager");
+        QVERIFY(fm);
+        QCOMPARE(fm->projectFolderShown(), project("galerie"));
+        ShellServices::openFileManager(-1, true); // the main window's opener keeps the area
+        QCOMPARE(fm->projectFolderShown(), project("galerie"));
+        ShellServices::openFileManager(3, false);
+        QCOMPARE(fm->projectFolderShown(), project("newsletter/anhang"));
+        WindowRegistry::instance().unload("Form_DateiManager");
+        QVERIFY(QFile::exists(project("path.kiv")));
+        ProjectFolder::setCurrent(ProjectFolder(QString()));
     }
 
     void pathKivMemory()

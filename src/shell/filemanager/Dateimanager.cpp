@@ -203,7 +203,7 @@ QStringList fileList(const QString &folder)
 {
     if (folder.isEmpty())
         return {};
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::NoSort);
     if (!names.isEmpty())
         SortString(names);
     return names;

@@ -61,7 +61,8 @@ CopyResult copyInto(const QString &source, const QString &folder, bool rename, Q
 // Deletes a file, also a read-only one.
 bool deleteFile(const QString &path, QString *error = nullptr);
 
-// The plain files of a folder, sorted by name without regard to letter case.
+// The plain files of a folder (no hidden ones, as in the picture chooser), sorted by name
+// without regard to letter case.
 QStringList fileList(const QString &folder);
 
 // --- path.kiv -------------------------------------------------------------------------
