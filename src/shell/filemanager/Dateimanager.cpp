@@ -180,8 +180,8 @@ CopyResult copyInto(const QString &source, const QString &folder, bool rename, Q
         *targetName = target;
     // A name holding "\" or a control character could leave the folder once written into a
     // stored path with backslashes; such names never enter or leave the project.
-    if (!Dateiauswahl::isStorableName(target) || target == QLatin1String(".") || target == QLatin1String("..")
-        || target.contains(QLatin1Char('/')))
+    if (rename && (!Dateiauswahl::isStorableName(target) || target == QLatin1String(".")
+                   || target == QLatin1String("..") || target.contains(QLatin1Char('/'))))
         return CopyResult::UnsafeName;
     return copyFile(source, QDir(folder).filePath(target), error);
 }

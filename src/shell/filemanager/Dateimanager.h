@@ -53,8 +53,9 @@ enum class CopyResult { Copied, SameFile, NotAFile, UnsafeName, Failed };
 // a file, and a file is never copied onto itself (same file by canonical path or inode).
 CopyResult copyFile(const QString &source, const QString &target, QString *error = nullptr);
 
-// Copies `source` into `folder`; with `rename` the name follows the project name rule.
-// Names holding "\" or control characters are refused (UnsafeName): they cannot be stored.
+// Copies `source` into `folder`; with `rename` (into an area) the name follows the project
+// name rule, and names holding "\" or control characters are refused (UnsafeName): they
+// cannot be stored in the site's data files.
 CopyResult copyInto(const QString &source, const QString &folder, bool rename, QString *targetName = nullptr,
                     QString *error = nullptr);
 
