@@ -269,7 +269,14 @@ Preview previewOf(const QString &path)
     Preview p;
     QImageReader reader(path);
     reader.setAutoTransform(false);
-    const QSize natural = reader.size();
+    QSize natural = reader.size();
+    QImage whole;
+    if (!natural.isValid()) {
+        // A format that does not tell its size up front is decoded once (within Qt's
+        // allocation limit) and scaled here.
+        whole = reader.read();
+        natural = whole.size();
+    }
     if (!natural.isValid() || natural.isEmpty())
         return p;
     double w = natural.width();
@@ -282,9 +289,13 @@ Preview previewOf(const QString &path)
     p.shownSize = p.stretched ? QSize(qMax(1, Numbers::roundHalfEven(fitted.width())),
                                       qMax(1, Numbers::roundHalfEven(fitted.height())))
                               : natural;
-    if (p.stretched)
-        reader.setScaledSize(p.shownSize);
-    p.image = reader.read();
+    if (!whole.isNull()) {
+        p.image = p.stretched ? whole.scaled(p.shownSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : whole;
+    } else {
+        if (p.stretched)
+            reader.setScaledSize(p.shownSize);
+        p.image = reader.read();
+    }
     if (p.image.isNull())
         return Preview{};
     p.ok = true;
