@@ -134,6 +134,30 @@ private slots:
         QVERIFY(!QFile::exists(file("temp2.bmp")));
     }
 
+    void failedFirstPictureBlocksResetsAndRefresh()
+    {
+        QFile t(file("kaputt.jpg"));
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("\xff\xd8 kein JPEG");
+        t.close();
+        picture("gut.bmp", 40, 20);
+        open({"kaputt.jpg", "gut.bmp"});
+        QVERIFY(m_ed->session().LoadFailed);
+        QCOMPARE(text("TextW"), QStringLiteral("640"));
+        QCOMPARE(text("TextH"), QStringLiteral("480"));
+        for (const char *b : {"CmdBack", "CmdRefresh"})
+            click(b);
+        QTest::mouseClick(find<ZOVFrame>("ZOVFrameSize")->findChild<QAbstractButton *>("Back"), Qt::LeftButton);
+        QVERIFY(m_ed->session().LoadFailed);
+        QVERIFY(m_ed->previewImage().isNull());
+        QCOMPARE(text("TextW"), QStringLiteral("640"));
+        QVERIFY(find<QWidget>("PictureStatus")->isVisible());
+        click("CmdJump");
+        QVERIFY(!m_ed->session().LoadFailed);
+        QCOMPARE(m_ed->previewImage().size(), QSize(640, 320)); // the boxes' width at its own ratio
+        QVERIFY(m_messages.isEmpty());
+    }
+
     void sizeBoxes_data()
     {
         QTest::addColumn<QSize>("picture");
