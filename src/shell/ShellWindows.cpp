@@ -2,6 +2,7 @@
 
 #include "common/EditorConfig.h"
 #include "common/ui/WindowRegistry.h"
+#include "shell/DateimanagerWindows.h"
 #include "shell/Form_Info.h"
 
 #include <QDialog>
@@ -44,7 +45,6 @@ void registerShellWindows()
     using K = WindowRegistry::Kind;
     static const Planned planned[] = {
         {"Form_Struktureditor", "Seitenmanager", K::Child, false},
-        {"Form_DateiManager", "Dateimanager", K::Child, false},
         {"Form_Aktualisieren", "Transfermanager", K::Modal, true},
         {"Form_Verbindung", "Transfermanager - Einstellungen", K::Modal, false},
         {"Form_Datei_Import", "Datei - Projektdaten importieren", K::Modal, false},
@@ -77,6 +77,7 @@ void registerShellWindows()
     }
     reg.registerWindow(QStringLiteral("Form_Info"), QStringLiteral("Info"), K::Modal,
                        [](QWidget *parent) { return new Form_Info(parent); });
+    registerDateimanagerWindows();
 }
 
 } // namespace vcm

@@ -215,7 +215,8 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
     QImage image;
     if (!path.isEmpty()) {
         QImageReader reader(path);
-        reader.setAutoTransform(true);
+        // Stored orientation, as the file manager's preview and the image editor show it.
+        reader.setAutoTransform(false);
         image = reader.read();
     }
     if (image.isNull()) {

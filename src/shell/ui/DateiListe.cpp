@@ -1,0 +1,99 @@
+#include "shell/ui/DateiListe.h"
+
+#include "shell/filemanager/Dateimanager.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace vcm {
+
+DateiListe::DateiListe(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+}
+
+void DateiListe::setFolder(const QString &folder)
+{
+    m_folder = folder;
+    refresh();
+}
+
+void DateiListe::refresh()
+{
+    clear();
+    addItems(Dateimanager::fileList(m_folder));
+}
+
+QString DateiListe::pathOf(const QListWidgetItem *item) const
+{
+    return item ? QDir(m_folder).filePath(item->text()) : QString();
+}
+
+QStringList DateiListe::selectedPaths() const
+{
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->isSelected())
+            out << pathOf(item(i));
+    return out;
+}
+
+QStringList DateiListe::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData *DateiListe::mimeData(const QList<QListWidgetItem *> &items) const
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (int i = 0; i < count(); ++i)
+        if (items.contains(item(i)))
+            urls << QUrl::fromLocalFile(pathOf(item(i)));
+    data->setUrls(urls);
+    return data;
+}
+
+Qt::DropActions DateiListe::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+void DateiListe::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->source() == this || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void DateiListe::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->source() == this || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void DateiListe::dropEvent(QDropEvent *event)
+{
+    if (event->source() == this || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit filesDropped(event->mimeData()->urls());
+}
+
+} // namespace vcm
