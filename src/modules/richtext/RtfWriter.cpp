@@ -93,8 +93,12 @@ QString write(const RichText::Runs &runs, RtfReader::Scope scope)
     out += QLatin1String("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
     for (qsizetype i = 0; i < fonts.size(); ++i) {
         out += QLatin1String("{\\f") + QString::number(i) + QLatin1String("\\fnil\\fcharset0 ");
-        for (QChar c : fonts[i])
-            appendChar(out, c);
+        for (QChar c : fonts[i]) {
+            if (c == QLatin1Char(';'))
+                out += QLatin1String("\\'3b"); // ";" ends the entry
+            else
+                appendChar(out, c);
+        }
         out += QLatin1String(";}");
     }
     out += QLatin1String("}{\\colortbl ;");
