@@ -280,6 +280,11 @@ void RichTextEditor::Combo_Schrift_Click()
     }
     f.setFontPointSize(size);
     f.setForeground(QColor(RichText::red(s.Farbe), RichText::green(s.Farbe), RichText::blue(s.Farbe)));
+    if (m_box->document()->isEmpty()) {
+        // An empty text takes its next character's format from its only block: the box
+        // forgets the insertion format when text is deleted or the box is shown.
+        QTextCursor(m_box->document()).mergeBlockCharFormat(f);
+    }
     m_box->mergeCurrentCharFormat(f);
     if (m_box->isEnabled() && m_box->isVisible())
         m_box->setFocus();
@@ -357,7 +362,7 @@ void RichTextEditor::ButtonClick(const QString &key)
         m_box->cut();
     else if (key == QLatin1String("Kopieren"))
         m_box->copy();
-    else if (key == QLatin1String("Einfügen"))
+    else if (key == QStringLiteral("Einfügen"))
         m_box->paste();
     else if (key == QLatin1String("Link"))
         insertLink(QStringLiteral("<a href='http://Link' ") + RichText::kClassPlaceholder
