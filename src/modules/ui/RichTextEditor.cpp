@@ -10,6 +10,7 @@
 #include "shell/Form_Progress.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QMimeData>
@@ -126,6 +127,15 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setTabChangesFocus(true);
 }
 
+void RichTextBox::keyPressEvent(QKeyEvent *event)
+{
+    // The box drops its insertion format when the last text is deleted; the combo's style
+    // is applied again before the first character arrives.
+    if (document()->isEmpty() && !event->text().isEmpty() && event->text().at(0).isPrint())
+        emit typingIntoEmptyText();
+    QTextEdit::keyPressEvent(event);
+}
+
 QMimeData *RichTextBox::createMimeDataFromSelection() const
 {
     const QTextCursor c = textCursor();
@@ -153,6 +163,9 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     if (marker >= 0) {
         TextDocumentRuns::insert(c, RtfReader::read(rtf.left(marker), RtfReader::Scope::Fragment));
     } else if (source->hasText()) {
+        if (document()->isEmpty())
+            emit typingIntoEmptyText();
+        c = textCursor();
         QString text = source->text();
         text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -207,6 +220,7 @@ RichTextEditor::RichTextEditor(const RichTextVariant &variant, QWidget *parent)
     m_box = new RichTextBox(this);
     m_box->move(px(75), px(600));
     connect(m_box, &QTextEdit::textChanged, this, &RichTextEditor::RTB_Edit_Change);
+    connect(m_box, &RichTextBox::typingIntoEmptyText, this, &RichTextEditor::RTB_Edit_Change);
     connect(m_box, &QTextEdit::cursorPositionChanged, this, &RichTextEditor::RTB_Edit_SelChange);
     connect(m_box, &QTextEdit::selectionChanged, this, &RichTextEditor::RTB_Edit_SelChange);
 }
@@ -467,7 +481,9 @@ void RichTextEditor::RTB_Edit_SelChange()
     show("Kursiv", allI, anyI);
     show("Unterstrichen", allU, anyU);
 
-    if (!oneStyle)
+    // An empty text has no format of its own to show: the combo keeps the style that the
+    // next character will get.
+    if (!oneStyle || m_box->document()->isEmpty())
         return;
     // Only the combo's display follows the selection: the text's formats stay untouched.
     const RichText::CharFormat &f = runs.first().format;
