@@ -68,7 +68,19 @@ QIcon buttonIcon(const QString &key, const QString &label)
     f.setUnderline(key == QLatin1String("Unterstrichen"));
     p.setFont(f);
     p.setPen(Qt::black);
-    p.drawText(pm.rect(), Qt::AlignCenter, label);
+    if (key == QStringLiteral("Einfügen")) {
+        // A clipboard with a sheet on it.
+        p.drawRect(2, 2, 10, 12);
+        p.fillRect(5, 1, 4, 3, Qt::black);
+        p.fillRect(7, 6, 7, 9, Qt::white);
+        p.drawRect(7, 6, 7, 9);
+    } else if (key == QLatin1String("Kopieren")) {
+        p.drawRect(1, 1, 8, 10);
+        p.fillRect(6, 5, 8, 10, Qt::white);
+        p.drawRect(6, 5, 8, 10);
+    } else {
+        p.drawText(pm.rect(), Qt::AlignCenter, label);
+    }
     return QIcon(pm);
 }
 
