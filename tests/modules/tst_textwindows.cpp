@@ -2,6 +2,7 @@
 // with the keyboard, the mouse and the clipboard.
 #include "common/DataFile.h"
 #include "common/EditorConfig.h"
+#include "common/FontTable.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/WindowRegistry.h"
@@ -489,6 +490,54 @@ private slots:
         QCOMPARE(e->GetHTML(), QStringLiteral("<span class='std'></span>"));
         QVERIFY(mainEnabled);
         QVERIFY(!progressShown);
+    }
+
+    void listEditorsConvertWithoutProgressWindow()
+    {
+        RichTextVariant list;
+        list.progressWindow = false;
+        RichTextEditor e(list);
+        e.ladeSchriftstile(FontTable::read(path("font.kiv")));
+        e.show();
+        e.selectFirstStyle();
+        QTest::keyClicks(e.box(), "Datei");
+        bool mainEnabled = true, progressShown = true, frameVisible = false;
+        QTimer::singleShot(0, this, [&] {
+            mainEnabled = m_main->isEnabled();
+            progressShown = false;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->objectName() == "Form_Progress" && t->isVisible())
+                    progressShown = true;
+            frameVisible = e.isVisible();
+        });
+        QCOMPARE(e.GetHTML(), QStringLiteral("<span class='std'>Datei</span>"));
+        QVERIFY(!mainEnabled);
+        QVERIFY(!progressShown);
+        QVERIFY(frameVisible);
+        QVERIFY(m_main->isEnabled());
+    }
+
+    void plainTextLineAndNoStyles()
+    {
+        QTemporaryDir other;
+        QVERIFY(DataFile::writeText(other.filePath("font.kiv"), "A\r\nfont_download\tD\tArial\t9\t000000\td\r\n").ok);
+        struct Restore
+        {
+            ProjectFolder saved = ProjectFolder::current();
+            ~Restore() { ProjectFolder::setCurrent(saved); }
+        } restore;
+        ProjectFolder::setCurrent(ProjectFolder(other.path()));
+        // A stored line that is no RTF loads as plain text.
+        QVERIFY(DataFile::writeLines(other.filePath("agb.kiv"), {"", "Hallo<br>Welt"}).ok);
+        Form_Editor w(EditorConfig{"T", "T", other.filePath("agb.kiv")});
+        w.show();
+        RichTextEditor *e = w.editor();
+        // No "font" row: an empty combo, the box's own font, no span.
+        QCOMPARE(e->comboSchrift()->count(), 0);
+        QCOMPARE(e->box()->toPlainText(), QStringLiteral("Hallo\nWelt"));
+        QTest::keyClick(e->box(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(e->box(), "!");
+        QCOMPARE(w.GetHTML(), QStringLiteral("Hallo\r\nWelt!"));
     }
 
     void contactWindowSaves()
