@@ -220,6 +220,21 @@ private slots:
         QFile::remove(path("daten"));
     }
 
+    void unreadableFileIsReported()
+    {
+        // A folder where the data file should be: it is there but cannot be read.
+        QVERIFY(QDir().mkpath(path("daten/kontakt.kiv")));
+        Form_Anschrift w;
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].title, QStringLiteral("Kontakt - Einstellungen"));
+        QVERIFY(m_messages[0].text.endsWith("kann nicht gelesen werden!"));
+        QVERIFY(w.editor()->box()->toPlainText().isEmpty());
+        // A missing file is no fault.
+        m_messages.clear();
+        Form_Editor e(config());
+        QVERIFY(m_messages.isEmpty());
+    }
+
     void linkKeys()
     {
         Form_Editor w(config());

@@ -58,11 +58,15 @@ QString Form_Anschrift::dataPath()
 
 void Form_Anschrift::load()
 {
-    m_editor->ladeSchriftstile(FontTable::read(ProjectFolder::current().path(QStringLiteral("font.kiv"))));
+    const QString fontKiv = ProjectFolder::current().path(QStringLiteral("font.kiv"));
+    const FontTable::Result styles = FontTable::read(fontKiv);
+    TextWindowSupport::reportUnreadable(this, kTitle, fontKiv, styles.ok);
+    m_editor->ladeSchriftstile(styles);
     // The box's font stays; the first style is selected and its Click runs once more.
     m_editor->selectFirstStyle();
     m_editor->Combo_Schrift_Click();
     const RichTextFiles::ContactText t = RichTextFiles::readContactFile(dataPath());
+    TextWindowSupport::reportUnreadable(this, kTitle, dataPath(), t.found);
     m_email->setText(t.address);
     if (!t.rtf.isEmpty())
         m_editor->setRtf(t.rtf);

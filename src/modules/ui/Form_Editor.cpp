@@ -41,10 +41,15 @@ Form_Editor::Form_Editor(const EditorConfig &config, QWidget *parent) : QWidget(
 
 void Form_Editor::load()
 {
-    m_editor->ladeSchriftstile(FontTable::read(ProjectFolder::current().path(QStringLiteral("font.kiv"))));
+    const QString fontKiv = ProjectFolder::current().path(QStringLiteral("font.kiv"));
+    const FontTable::Result styles = FontTable::read(fontKiv);
+    TextWindowSupport::reportUnreadable(this, m_config.Fenstertitel, fontKiv, styles.ok);
+    m_editor->ladeSchriftstile(styles);
     m_editor->setBoxFontFromFirstRow();
     m_editor->selectFirstStyle();
-    m_editor->setRtf(RichTextFiles::readEditorFile(m_config.Datendatei).rtf);
+    const RichTextFiles::EditorText text = RichTextFiles::readEditorFile(m_config.Datendatei);
+    TextWindowSupport::reportUnreadable(this, m_config.Fenstertitel, m_config.Datendatei, text.found);
+    m_editor->setRtf(text.rtf);
 }
 
 void Form_Editor::resizeEvent(QResizeEvent *event)

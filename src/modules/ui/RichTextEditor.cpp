@@ -240,7 +240,6 @@ RichTextEditor::RichTextEditor(const RichTextVariant &variant, QWidget *parent)
 void RichTextEditor::setBoxWidthReduction(int twips)
 {
     m_boxWidthReduction = twips;
-    resize(size());
     m_box->resize(qMax(0, width() - px(m_boxWidthReduction)), qMax(0, height() - px(675)));
 }
 

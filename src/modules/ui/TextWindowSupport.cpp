@@ -49,6 +49,14 @@ bool ensureFolder(const QString &path)
     return QDir().mkpath(QFileInfo(path).absolutePath());
 }
 
+void reportUnreadable(QWidget *parent, const QString &title, const QString &path, bool readOk)
+{
+    if (!readOk && QFileInfo::exists(path))
+        MessageService::critical(parent, title,
+                                 QLatin1Char('"') + QDir::toNativeSeparators(path)
+                                     + QStringLiteral("\" kann nicht gelesen werden!"));
+}
+
 bool reportWrite(QWidget *parent, const QString &title, const QString &path, bool ok)
 {
     if (!ok)

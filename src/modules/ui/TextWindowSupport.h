@@ -25,4 +25,8 @@ void closeWindow(QWidget *window);
 bool reportWrite(QWidget *parent, const QString &title, const QString &path, bool ok);
 bool ensureFolder(const QString &path);
 
+// A file that is there but could not be read is reported in a message box titled `title`;
+// a missing file is no fault (the window starts empty).
+void reportUnreadable(QWidget *parent, const QString &title, const QString &path, bool readOk);
+
 } // namespace vcm::TextWindowSupport
