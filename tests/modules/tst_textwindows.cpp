@@ -133,6 +133,31 @@ private slots:
         MessageService::setHandler({});
     }
 
+    void documentRoundTrip_data()
+    {
+        QTest::addColumn<QString>("rtf");
+        const QString head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Verdana;}}{\\colortbl ;\\red255\\green0"
+                             "\\blue0;}";
+        QTest::newRow("empty first paragraph") << head + "\\f1\\fs28\\cf1\\b\\par\\f0\\fs20\\cf0\\b0 Text\\par}";
+        QTest::newRow("empty paragraphs between and at the end")
+            << head + "\\f0\\fs20 a\\par\\par\\i b\\line c\\tab d\\par\\par\\par}";
+        QTest::newRow("styles in one line") << head + "\\f0\\fs20 a\\b b\\i c\\ul d\\f1\\fs21 e\\cf1 f\\par}";
+    }
+
+    void documentRoundTrip()
+    {
+        QFETCH(QString, rtf);
+        const RichText::Runs runs = RtfReader::read(rtf, RtfReader::Scope::Document);
+        RichTextEditor e;
+        e.setRtf(rtf);
+        QCOMPARE(test::dump(TextDocumentRuns::runs(*e.box()->document())), test::dump(runs));
+        const QString written = e.rtf();
+        RichTextEditor again;
+        again.setRtf(written);
+        QCOMPARE(again.rtf(), written);
+        QCOMPARE(again.box()->document()->blockCount(), e.box()->document()->blockCount());
+    }
+
     void legacyFileOpensAndSavesTwoLines()
     {
         writeData("impressum.kiv", {"alt", QString::fromLatin1(kR1)});

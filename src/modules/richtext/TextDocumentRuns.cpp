@@ -102,8 +102,12 @@ void insert(QTextCursor &cursor, const RichText::Runs &runs)
         const QTextCharFormat f = toQt(r.format);
         const QStringList parts = r.text.split(RichText::kParagraph);
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            if (i > 0)
+            if (i > 0) {
+                // An empty paragraph keeps the format of its end mark.
+                if (cursor.block().length() == 1)
+                    cursor.setBlockCharFormat(f);
                 cursor.insertBlock(cursor.blockFormat(), f);
+            }
             if (!parts[i].isEmpty())
                 cursor.insertText(parts[i], f);
         }
