@@ -425,8 +425,16 @@ private slots:
             QVERIFY2(lines.contains(area), qPrintable(area));
         QVERIFY(lines.contains("Datei \"daten\\login.kiv\" nicht vorhanden, übersprungen."));
         QVERIFY(lines.contains("Verzeichnis \"extern\\kiv_extern\\\" nicht vorhanden, übersprungen."));
-        // Ten module data files and kiv_extern\ do not exist yet.
-        QCOMPARE(lines.filter("nicht vorhanden, übersprungen.").size(), 11);
+        // Every skipped item is one the demo project really lacks (module data files it has no
+        // content for yet, kiv_extern\); the files it has were all published.
+        const QStringList skipped = lines.filter("nicht vorhanden, übersprungen.");
+        QVERIFY(skipped.size() >= 2);
+        for (const QString &line : skipped) {
+            const QString stored = line.section('"', 1, 1);
+            QVERIFY2(!QFileInfo::exists(root + "/" + QString(stored).replace('\\', '/')), qPrintable(line));
+        }
+        for (const QString &file : QDir(root + "/daten").entryList(QDir::Files))
+            QCOMPARE(srv.read("kiv_data/daten/" + file), test::readBytes(root + "/daten/" + file));
         QCOMPARE(srv.read("kiv_data/basis/bilder/team.jpg"), test::readBytes(root + "/basis/bilder/team.jpg"));
         QCOMPARE(srv.read("kiv_data/daten/produkt.kiv"), test::readBytes(root + "/daten/produkt.kiv"));
         QCOMPARE(srv.read("kiv_data/daten/login.kiv"), QByteArray("users the site still has"));
