@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
@@ -40,7 +41,7 @@ struct ButtonDef
 {
     const char *key;
     const char *tip;
-    const char *label;
+    const char *label; // the button's name (shown as its tooltip where it has none)
     bool check;
 };
 
@@ -48,8 +49,8 @@ struct ButtonDef
 const ButtonDef kToolbar1[] = {
     {nullptr, nullptr, nullptr, false},
     {"ausschneiden", "Ausschneiden", "✂", false},
-    {"kopieren", "Kopieren", "⎘", false},
-    {"einfuegen", "Einfügen", "📋", false},
+    {"kopieren", "Kopieren", "Kopieren", false},
+    {"einfuegen", "Einfügen", "Einfügen", false},
     {nullptr, nullptr, nullptr, false},
     {"tags", "Formatierungen anzeigen", "¶", true},
     {"code", "Quelltext anzeigen (body)", "</>", true},
@@ -208,7 +209,8 @@ void ZOVEdit::build()
     auto makeBar = [this](const QString &name, const ButtonDef *defs, size_t n) {
         auto *bar = new QToolBar;
         bar->setObjectName(name);
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Pictures only, drawn into the resources: they show whatever fonts are installed.
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         bar->setIconSize(QSize(16, 16));
         for (size_t i = 0; i < n; ++i) {
             if (!defs[i].key) {
@@ -216,7 +218,8 @@ void ZOVEdit::build()
                 continue;
             }
             const QString key = QString::fromLatin1(defs[i].key);
-            auto *a = bar->addAction(QString::fromUtf8(defs[i].label));
+            auto *a = bar->addAction(QIcon(QStringLiteral(":/zovedit/icons/%1.png").arg(key)),
+                                     QString::fromUtf8(defs[i].label));
             a->setObjectName(key);
             a->setToolTip(defs[i].tip ? QString::fromUtf8(defs[i].tip) : QString());
             a->setCheckable(defs[i].check);
@@ -346,6 +349,15 @@ void ZOVEdit::loadDocument(const QString &body)
     base.setQuery(QStringLiteral("zovdoc=%1").arg(++m_docCounter));
     m_docId = base.toString(QUrl::FullyEncoded);
     const QString css = EditingDocument::loadStyles(m_folder.path(QStringLiteral("styles.css")));
+    if (m_surfaceUp && css == m_docStyles) {
+        // The document in place has the same styles: only its body is exchanged, which
+        // spares the surface a whole new page.
+        m_view->page()->runJavaScript(QStringLiteral("zov.load(%1, %2)").arg(jsString(m_docId), jsString(body)),
+                                      QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    m_surfaceUp = false;
+    m_docStyles = css;
     m_view->setHtml(EditingDocument::build(m_fontRules, css, body), base);
 }
 
@@ -436,6 +448,7 @@ void ZOVEdit::renderFailed()
     const QString body = modified ? m_mirror : m_docBody;
     qWarning("ZOVEdit: the editing surface stopped; the block is shown again.");
     m_ready = false;
+    m_surfaceUp = false;
     QTimer::singleShot(0, this, [this, body, modified] {
         loadDocument(body);
         m_modified = modified;
@@ -462,6 +475,7 @@ void ZOVEdit::bridgeDocumentReady(const QString &doc)
     if (doc != m_docId)
         return;
     m_ready = true;
+    m_surfaceUp = true;
     emit documentReady();
 }
 
