@@ -612,9 +612,11 @@
             observer.takeRecords();
         caretInto(body().firstElementChild || body());
         resetHistory();
-        pushState();
+        // Ready first: the state report lays the new body out, which the control need not
+        // wait for.
         if (bridge)
             bridge.documentReady(docId);
+        pushState();
         return docId;
     }
 
