@@ -48,7 +48,7 @@ struct ButtonDef
 // Toolbar1, left to right.
 const ButtonDef kToolbar1[] = {
     {nullptr, nullptr, nullptr, false},
-    {"ausschneiden", "Ausschneiden", "✂", false},
+    {"ausschneiden", "Ausschneiden", "Ausschneiden", false},
     {"kopieren", "Kopieren", "Kopieren", false},
     {"einfuegen", "Einfügen", "Einfügen", false},
     {nullptr, nullptr, nullptr, false},
