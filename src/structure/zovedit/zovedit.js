@@ -365,6 +365,11 @@
             history.steps.length = history.at + 1;
             history.steps.push({ html: html, before: history.lastSel, after: after });
             history.at++;
+            // Each step holds a whole body: the oldest go once there are many.
+            if (history.steps.length > HISTORY_STEPS) {
+                history.steps.shift();
+                history.at--;
+            }
         }
         history.typing = kind === 'typing';
         history.lastSel = after;
@@ -391,6 +396,7 @@
             goTo(history.at + 1, history.steps[history.at + 1].after);
     }
 
+    var HISTORY_STEPS = 500;
     var TYPING = /^(insertText|insertCompositionText|deleteContentBackward|deleteContentForward)$/;
     var NAVIGATION = /^(Arrow|Home|End|Page|Enter|Tab)/;
 
