@@ -358,9 +358,11 @@
         if (html === cur.html)
             return;
         var after = selectionMark();
-        if (kind === 'typing' && history.typing && history.at === history.steps.length - 1 && history.at > 0) {
+        var last = history.at === history.steps.length - 1 && history.at > 0;
+        if (last && (cur.joinNext || (kind === 'typing' && history.typing))) {
             cur.html = html;
             cur.after = after;
+            cur.joinNext = false;
         } else {
             history.steps.length = history.at + 1;
             history.steps.push({ html: html, before: history.lastSel, after: after });
@@ -372,6 +374,7 @@
             }
         }
         history.typing = kind === 'typing';
+        history.steps[history.at].joinNext = kind === 'prepare';
         history.lastSel = after;
     }
 
@@ -783,7 +786,12 @@
             return pushState();
         },
         clearSelection: function () { window.getSelection().removeAllRanges(); },
-        prepareEmptyBlock: prepareEmptyBlock,
+        // Before a paste: the step it makes and the paste that follows are one undo step.
+        prepareEmptyBlock: function () {
+            flushRecords();
+            history.kind = 'prepare';
+            return !!prepareEmptyBlock();
+        },
         select: function (startPath, startOffset, endPath, endOffset) {
             // Test and tool hook: selects between two nodes given as child-index paths.
             function node(path) {

@@ -974,9 +974,17 @@ private slots:
         }
         QVERIFY(load(block));
         QVERIFY(freshState());
+        const QString before = body();
         click("einfuegen");
         QTRY_COMPARE(body(), expected);
         QCOMPARE(m_edit->TextHTML(), expected);
+        // The paste and the paragraph made for it are one undo step.
+        QTRY_VERIFY(action("undo")->isEnabled());
+        click("undo");
+        QTRY_COMPARE(body(), before);
+        QTRY_VERIFY(!action("undo")->isEnabled());
+        click("redo");
+        QTRY_COMPARE(body(), expected);
     }
 
     void copyWithoutSelectionLeavesTheClipboard()
