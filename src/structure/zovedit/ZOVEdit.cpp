@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QContextMenuEvent>
 #include <QJsonArray>
+#include <QMenu>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -143,6 +145,38 @@ protected:
     }
 };
 
+// The surface's context menu: its undo and redo walk the editor's own history, like the
+// toolbar and the keys; the surface's built-in ones know nothing of the toolbar's changes.
+class EditingView : public QWebEngineView
+{
+public:
+    EditingView(ZOVEdit *edit) : m_edit(edit) {}
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu *menu = createStandardContextMenu();
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions()) {
+            const bool undo = a == page()->action(QWebEnginePage::Undo);
+            if (!undo && a != page()->action(QWebEnginePage::Redo))
+                continue;
+            const int command = undo ? DECMD_UNDO : DECMD_REDO;
+            auto *own = new QAction(a->text(), menu);
+            own->setEnabled(m_edit->QueryStatus(command) != DECMDF_DISABLED);
+            QObject::connect(own, &QAction::triggered, m_edit, [edit = m_edit, command] { edit->ExecCommand(command); });
+            menu->insertAction(a, own);
+            menu->removeAction(a);
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose, true);
+        menu->popup(event->globalPos());
+    }
+
+private:
+    ZOVEdit *m_edit;
+};
+
 bool clipboardHasContent()
 {
     const QMimeData *md = QGuiApplication::clipboard()->mimeData();
@@ -232,7 +266,7 @@ void ZOVEdit::build()
     m_toolbar1 = makeBar(QStringLiteral("Toolbar1"), kToolbar1, std::size(kToolbar1));
     m_toolbar2 = makeBar(QStringLiteral("Toolbar2"), kToolbar2, std::size(kToolbar2));
 
-    m_view = new QWebEngineView;
+    m_view = new EditingView(this);
     m_view->setObjectName(QStringLiteral("Edit"));
     m_view->setPage(new EditingPage(m_view));
     m_view->setContextMenuPolicy(Qt::DefaultContextMenu);

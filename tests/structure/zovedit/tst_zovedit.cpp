@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -558,6 +559,35 @@ private slots:
         press("redo");
         QTRY_COMPARE(body(), after);
         QTRY_VERIFY(!action("redo")->isEnabled());
+    }
+
+    void contextMenuUndoUsesTheSameHistory()
+    {
+        QVERIFY(load("<P class=std>Hallo Welt</P>"));
+        focusSurface();
+        QVERIFY(selectText("Welt"));
+        cssClass()->setCurrentIndex(2);
+        emit cssClass()->activated(2);
+        const QString classed = "<p class=\"std\">Hallo <span class=\"tit\">Welt</span></p>";
+        QTRY_COMPARE(body(), classed);
+        QTRY_VERIFY(action("undo")->isEnabled());
+        // The user's right click into the text, then the menu's first or second entry.
+        auto fromMenu = [this](int entry) {
+            QTest::mouseClick(input(), Qt::RightButton, {}, textPoint("Hallo"));
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+            const QList<QAction *> entries = menu->actions();
+            QVERIFY(entries.size() > entry);
+            QAction *a = entries.at(entry);
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+            a->trigger();
+            menu->close();
+        };
+        fromMenu(0); // undo
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Hallo Welt</p>"));
+        QTRY_VERIFY(action("redo")->isEnabled());
+        fromMenu(1); // redo
+        QTRY_COMPARE(body(), classed);
     }
 
     void undoWalksCommandsAndTypingInOrder()
