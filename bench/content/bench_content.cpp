@@ -1,7 +1,8 @@
 // Block switching through the page structure editor, as the user does it: a click on the
 // next thumbnail stores the block that was edited, fills the tab with the next one (list,
 // pictures, controls) and waits until the editing surface takes input. One window, one
-// surface. Goal: under 100 ms per switch after the first load, over 200 switches.
+// surface. Goals: over 200 switches 95 of 100 under 50 ms and none over 150 ms; the switch
+// from "Seitenstruktur" to "Seiteninhalt" under 300 ms after the first time.
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
@@ -72,7 +73,8 @@ int main(int argc, char **argv)
     auto window = std::make_unique<Form_Struktureditor>();
     window->resize(1100, 700);
     window->show();
-    window->findChild<QTabBar *>("TabStrip")->setCurrentIndex(1);
+    auto *tabs = window->findChild<QTabBar *>("TabStrip");
+    tabs->setCurrentIndex(1);
     ZOVEdit *edit = window->editor();
     // The first load is not counted.
     if (!edit || !bench::waitReady(*edit, 10000)) {
@@ -93,13 +95,37 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(list, Qt::LeftButton, {}, list->thumbnailRect(next).center());
+        const double inClick = t.nsecsElapsed() / 1e6;
         if (!bench::waitReady(*edit, 5000) || window->aktuellerBlock() != next) {
             std::fprintf(stderr, "switch %d failed\n", i);
             return 2;
         }
         ms << t.nsecsElapsed() / 1e6;
+        if (qEnvironmentVariableIsSet("VCM_BENCH_VERBOSE"))
+            std::fprintf(stderr, "switch %d to block %d: %.1f ms (%.1f ms in the click)\n", i, next, ms.last(),
+                         inClick);
+    }
+    const int blockResult = bench::reportSwitches(ms, "block switches through the window");
+
+    // The tab "Seiteninhalt" again and again, as the user clicks it.
+    QList<double> tabMs;
+    for (int i = 0; i < 20; ++i) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        QTest::qWait(20);
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        if (tabs->currentIndex() != 1 || !bench::waitReady(*edit, 5000)) {
+            std::fprintf(stderr, "tab switch %d failed\n", i);
+            return 2;
+        }
+        tabMs << t.nsecsElapsed() / 1e6;
     }
     window.reset();
-
-    return bench::reportSwitches(ms, "block switches through the window");
+    const bench::Spread s = bench::spread(tabMs);
+    std::printf("switches to \"Seiteninhalt\": %d  mean %.1f ms  95%% %.1f ms  max %.1f ms\n", int(tabMs.size()), s.mean,
+                s.p95, s.max);
+    const bool tabOk = s.max < 300.0;
+    std::printf("%s (goal: every switch to the tab under 300 ms)\n", tabOk ? "OK" : "TOO SLOW");
+    return blockResult ? blockResult : (tabOk ? 0 : 1);
 }

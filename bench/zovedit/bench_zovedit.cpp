@@ -1,6 +1,6 @@
 // Block switching in the HTML block editor: store the old block (read back after an edit),
 // load the next one, wait until the surface takes input. One surface for every block.
-// Goal: under 100 ms per switch after the first load, over 200 switches.
+// Goal: 95 of 100 switches under 50 ms and none over 150 ms after the first load, over 200 switches.
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
 #include "../EditorBenchSupport.h"

@@ -15,7 +15,10 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCache>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -371,9 +374,20 @@ QImage Form_Struktureditor::loadBlockPicture(const QString &value) const
     const QString path = Dateiauswahl::picturePath(ProjectFolder::current().path(QStringLiteral("basis")), value);
     if (path.isEmpty())
         return {};
+    // Every block switch draws the whole thumbnail list again: pictures are decoded once
+    // per file version, not once per switch.
+    static QCache<QString, QImage> decoded(64 * 1024 * 1024);
+    const QFileInfo info(path);
+    const QString key = path + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                        QLatin1Char('|') + QString::number(info.size());
+    if (const QImage *known = decoded.object(key))
+        return *known;
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    return reader.read();
+    const QImage picture = reader.read();
+    if (!picture.isNull())
+        decoded.insert(key, new QImage(picture), qMax<qsizetype>(1, picture.sizeInBytes()));
+    return picture;
 }
 
 void Form_Struktureditor::setBlockBild(const QImage &picture)

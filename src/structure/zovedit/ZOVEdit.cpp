@@ -13,7 +13,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QContextMenuEvent>
 #include <QJsonArray>
+#include <QMenu>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -40,16 +43,16 @@ struct ButtonDef
 {
     const char *key;
     const char *tip;
-    const char *label;
+    const char *label; // the button's name (shown as its tooltip where it has none)
     bool check;
 };
 
 // Toolbar1, left to right.
 const ButtonDef kToolbar1[] = {
     {nullptr, nullptr, nullptr, false},
-    {"ausschneiden", "Ausschneiden", "✂", false},
-    {"kopieren", "Kopieren", "⎘", false},
-    {"einfuegen", "Einfügen", "📋", false},
+    {"ausschneiden", "Ausschneiden", "Ausschneiden", false},
+    {"kopieren", "Kopieren", "Kopieren", false},
+    {"einfuegen", "Einfügen", "Einfügen", false},
     {nullptr, nullptr, nullptr, false},
     {"tags", "Formatierungen anzeigen", "¶", true},
     {"code", "Quelltext anzeigen (body)", "</>", true},
@@ -142,6 +145,38 @@ protected:
     }
 };
 
+// The surface's context menu: its undo and redo walk the editor's own history, like the
+// toolbar and the keys; the surface's built-in ones know nothing of the toolbar's changes.
+class EditingView : public QWebEngineView
+{
+public:
+    EditingView(ZOVEdit *edit) : m_edit(edit) {}
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu *menu = createStandardContextMenu();
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions()) {
+            const bool undo = a == page()->action(QWebEnginePage::Undo);
+            if (!undo && a != page()->action(QWebEnginePage::Redo))
+                continue;
+            const int command = undo ? DECMD_UNDO : DECMD_REDO;
+            auto *own = new QAction(a->text(), menu);
+            own->setEnabled(m_edit->QueryStatus(command) != DECMDF_DISABLED);
+            QObject::connect(own, &QAction::triggered, m_edit, [edit = m_edit, command] { edit->ExecCommand(command); });
+            menu->insertAction(a, own);
+            menu->removeAction(a);
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose, true);
+        menu->popup(event->globalPos());
+    }
+
+private:
+    ZOVEdit *m_edit;
+};
+
 bool clipboardHasContent()
 {
     const QMimeData *md = QGuiApplication::clipboard()->mimeData();
@@ -208,7 +243,8 @@ void ZOVEdit::build()
     auto makeBar = [this](const QString &name, const ButtonDef *defs, size_t n) {
         auto *bar = new QToolBar;
         bar->setObjectName(name);
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Pictures only, drawn into the resources: they show whatever fonts are installed.
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         bar->setIconSize(QSize(16, 16));
         for (size_t i = 0; i < n; ++i) {
             if (!defs[i].key) {
@@ -216,7 +252,8 @@ void ZOVEdit::build()
                 continue;
             }
             const QString key = QString::fromLatin1(defs[i].key);
-            auto *a = bar->addAction(QString::fromUtf8(defs[i].label));
+            auto *a = bar->addAction(QIcon(QStringLiteral(":/zovedit/icons/%1.png").arg(key)),
+                                     QString::fromUtf8(defs[i].label));
             a->setObjectName(key);
             a->setToolTip(defs[i].tip ? QString::fromUtf8(defs[i].tip) : QString());
             a->setCheckable(defs[i].check);
@@ -229,7 +266,7 @@ void ZOVEdit::build()
     m_toolbar1 = makeBar(QStringLiteral("Toolbar1"), kToolbar1, std::size(kToolbar1));
     m_toolbar2 = makeBar(QStringLiteral("Toolbar2"), kToolbar2, std::size(kToolbar2));
 
-    m_view = new QWebEngineView;
+    m_view = new EditingView(this);
     m_view->setObjectName(QStringLiteral("Edit"));
     m_view->setPage(new EditingPage(m_view));
     m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -346,6 +383,15 @@ void ZOVEdit::loadDocument(const QString &body)
     base.setQuery(QStringLiteral("zovdoc=%1").arg(++m_docCounter));
     m_docId = base.toString(QUrl::FullyEncoded);
     const QString css = EditingDocument::loadStyles(m_folder.path(QStringLiteral("styles.css")));
+    if (m_surfaceUp && css == m_docStyles) {
+        // The document in place has the same styles: only its body is exchanged, which
+        // spares the surface a whole new page.
+        m_view->page()->runJavaScript(QStringLiteral("zov.load(%1, %2)").arg(jsString(m_docId), jsString(body)),
+                                      QWebEngineScript::ApplicationWorld);
+        return;
+    }
+    m_surfaceUp = false;
+    m_docStyles = css;
     m_view->setHtml(EditingDocument::build(m_fontRules, css, body), base);
 }
 
@@ -436,6 +482,7 @@ void ZOVEdit::renderFailed()
     const QString body = modified ? m_mirror : m_docBody;
     qWarning("ZOVEdit: the editing surface stopped; the block is shown again.");
     m_ready = false;
+    m_surfaceUp = false;
     QTimer::singleShot(0, this, [this, body, modified] {
         loadDocument(body);
         m_modified = modified;
@@ -462,6 +509,7 @@ void ZOVEdit::bridgeDocumentReady(const QString &doc)
     if (doc != m_docId)
         return;
     m_ready = true;
+    m_surfaceUp = true;
     emit documentReady();
 }
 

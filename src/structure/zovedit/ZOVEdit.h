@@ -133,6 +133,8 @@ private:
     QString m_docId;       // base address of the current document, unique per load
     int m_docCounter = 0;
     QString m_docBody;     // the body the current document was built with
+    QString m_docStyles;   // the style sheet the page in the surface was built with
+    bool m_surfaceUp = false; // a page of ours is in the surface and takes new bodies
     QString m_origin;      // the block's text as it was set
     QString m_mirror;      // the body as the surface last reported it
     bool m_modified = false;

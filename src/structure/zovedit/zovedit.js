@@ -17,10 +17,11 @@
     var defaultClass = '';
     var currentLink = null;     // the link found by linkInfo(), edited by editLink()
     var stateSeq = 0;           // numbers the state reports
+    var observer = null;        // watches the body for changes
 
     function body() { return doc.body; }
-    // The body as the block stores it. Normalising a copy keeps the live document as the
-    // surface built it, so its own undo still finds what it changed.
+    // The body as the block stores it; a copy is normalised, so reading never changes the
+    // document.
     function bodyHtml() {
         if (!body())
             return '';
@@ -120,8 +121,7 @@
         var last = frag.lastChild;
         var first = frag.firstChild;
         r.insertNode(frag);
-        // Our own insertions are not on the surface's undo stack, so the live document
-        // may be tidied at once (a table pasted into a paragraph leaves it).
+            // A table pasted into a paragraph leaves it.
         normalise(body());
         if (last)
             caretAfter(last);
@@ -269,8 +269,8 @@
                 copy: status(text && !s.range.collapsed, false),
                 ul: has ? status(qe('insertUnorderedList'), qs('insertUnorderedList')) : 1,
                 ol: has ? status(qe('insertOrderedList'), qs('insertOrderedList')) : 1,
-                undo: status(qe('undo'), false),
-                redo: status(qe('redo'), false)
+                undo: status(history.at > 0, false),
+                redo: status(history.at < history.steps.length - 1, false)
             }
         };
     }
@@ -283,12 +283,125 @@
         return st.seq;
     }
 
+    // Timers never fire in a document whose own scripts are switched off, so the report goes
+    // out as a microtask: after the event or command that asked for it, before the next one.
     function stateSoon() {
         if (statePending)
             return;
         statePending = true;
-        setTimeout(pushState, 0);
+        Promise.resolve().then(pushState);
     }
+
+
+    // --- undo ----------------------------------------------------------------------------
+
+    // One history for everything that changes the body: typing, the surface's own commands,
+    // the toolbar's scripted commands and the source view. A step holds the body after it
+    // and the selection before and after it; typing in one go is one step.
+    var history = { steps: [], at: 0, typing: false, kind: null, lastSel: null };
+
+    function nodePath(n) {
+        var path = [];
+        while (n && n !== body()) {
+            if (!n.parentNode)
+                return null;
+            path.unshift(Array.prototype.indexOf.call(n.parentNode.childNodes, n));
+            n = n.parentNode;
+        }
+        return n ? path : null;
+    }
+
+    function selectionMark() {
+        var s = window.getSelection();
+        if (!s || s.rangeCount === 0)
+            return null;
+        var r = s.getRangeAt(0);
+        var a = nodePath(r.startContainer), b = nodePath(r.endContainer);
+        return a && b ? [a, r.startOffset, b, r.endOffset] : null;
+    }
+
+    function restoreSelection(mark) {
+        function node(path) {
+            var n = body();
+            for (var i = 0; n && i < path.length; ++i)
+                n = n.childNodes[path[i]];
+            return n;
+        }
+        try {
+            var a = node(mark[0]), b = node(mark[2]);
+            var r = doc.createRange();
+            r.setStart(a, mark[1]);
+            r.setEnd(b, mark[3]);
+            var s = window.getSelection();
+            s.removeAllRanges();
+            s.addRange(r);
+        } catch (e) {
+            caretInto(body().firstElementChild || body());
+        }
+    }
+
+    function resetHistory() {
+        history.steps = [{ html: body().innerHTML, before: null, after: selectionMark() }];
+        history.at = 0;
+        history.typing = false;
+        history.kind = null;
+        history.lastSel = history.steps[0].after;
+    }
+
+    // Called once the body changed (the observer's report): a new step, or the typing step
+    // grows.
+    function record() {
+        var html = body().innerHTML;
+        var kind = history.kind;
+        history.kind = null;
+        var cur = history.steps[history.at];
+        if (html === cur.html)
+            return;
+        var after = selectionMark();
+        var last = history.at === history.steps.length - 1 && history.at > 0;
+        if (last && (cur.joinNext || (kind === 'typing' && history.typing))) {
+            cur.html = html;
+            cur.after = after;
+            cur.joinNext = false;
+        } else {
+            history.steps.length = history.at + 1;
+            history.steps.push({ html: html, before: history.lastSel, after: after });
+            history.at++;
+            // Each step holds a whole body: the oldest go once there are many.
+            if (history.steps.length > HISTORY_STEPS) {
+                history.steps.shift();
+                history.at--;
+            }
+        }
+        history.typing = kind === 'typing';
+        history.steps[history.at].joinNext = kind === 'prepare';
+        history.lastSel = after;
+    }
+
+    function goTo(index, mark) {
+        history.at = index;
+        history.typing = false;
+        body().innerHTML = history.steps[index].html;
+        if (mark)
+            restoreSelection(mark);
+        else
+            caretInto(body().firstElementChild || body());
+        history.lastSel = selectionMark();
+    }
+
+    function undo() {
+        if (history.at > 0)
+            goTo(history.at - 1, history.steps[history.at].before);
+    }
+
+    function redo() {
+        if (history.at < history.steps.length - 1)
+            goTo(history.at + 1, history.steps[history.at + 1].after);
+    }
+
+    var HISTORY_STEPS = 500;
+    var TYPING = /^(insertText|insertCompositionText|deleteContentBackward|deleteContentForward)$/;
+    var NAVIGATION = /^(Arrow|Home|End|Page|Enter|Tab)/;
 
     // --- tables ------------------------------------------------------------------------
 
@@ -370,16 +483,25 @@
     }
 
     var NATIVE = {
-        bold: 'bold', italic: 'italic', underline: 'underline', undo: 'undo', redo: 'redo',
+        bold: 'bold', italic: 'italic', underline: 'underline',
         ul: 'insertUnorderedList', ol: 'insertOrderedList'
     };
 
     function exec(name) {
         var s = sel();
-        if (NATIVE[name]) {
-            if (!s.range && name !== 'undo' && name !== 'redo')
+        if (name === 'undo' || name === 'redo') {
+            flushRecords();
+            if (name === 'undo')
+                undo();
+            else
+                redo();
+        } else if (NATIVE[name]) {
+            if (!s.range)
                 return bodyHtml();
             doc.execCommand(NATIVE[name], false, null);
+            // The surface puts lists into paragraphs; tidied at once, the step undoes and
+            // redoes to the very body the block stores.
+            normalise(body());
         } else if (name === 'unlink') {
             var a = s.range ? closest(parentEl(s.range), 'A') : null;
             if (a)
@@ -472,6 +594,41 @@
         return bodyHtml();
     }
 
+    // Takes the changes the observer has not reported yet, so that what follows sees them.
+    function flushRecords() {
+        if (observer && observer.takeRecords().length)
+            bodyChanged();
+    }
+
+    function bodyChanged() {
+        dirty = true;
+        record();
+        if (bridge)
+            bridge.bodyChanged(docId, bodyHtml());
+        stateSoon();
+    }
+
+    // The next block in the same document: nothing of the block before stays, not its
+    // changes, its history or its selection.
+    function load(id, html) {
+        if (observer)
+            observer.takeRecords();
+        docId = id;
+        dirty = false;
+        currentLink = null;
+        body().innerHTML = html;
+        if (observer)
+            observer.takeRecords();
+        caretInto(body().firstElementChild || body());
+        resetHistory();
+        // Ready first: the state report lays the new body out, which the control need not
+        // wait for.
+        if (bridge)
+            bridge.documentReady(docId);
+        pushState();
+        return docId;
+    }
+
     // --- clipboard ---------------------------------------------------------------------
 
     function onCopy(e, cut) {
@@ -538,14 +695,36 @@
         doc.documentElement.classList.add('zov-edit');
         b.setAttribute('contenteditable', 'true');
 
-        new MutationObserver(function () {
-            dirty = true;
-            if (bridge)
-                bridge.bodyChanged(docId, bodyHtml());
-            stateSoon();
-        }).observe(b, { childList: true, subtree: true, characterData: true, attributes: true });
+        observer = new MutationObserver(bodyChanged);
+        observer.observe(b, { childList: true, subtree: true, characterData: true, attributes: true });
 
-        doc.addEventListener('selectionchange', stateSoon);
+        doc.addEventListener('selectionchange', function () {
+            // The selection before the next change (a change reports its own at once).
+            if (!observer.takeRecords().length)
+                history.lastSel = selectionMark();
+            else
+                bodyChanged();
+            stateSoon();
+        });
+        doc.addEventListener('beforeinput', function (e) {
+            if (e.inputType === 'historyUndo' || e.inputType === 'historyRedo') {
+                e.preventDefault();
+                exec(e.inputType === 'historyUndo' ? 'undo' : 'redo');
+                return;
+            }
+            flushRecords();
+            history.kind = TYPING.test(e.inputType) ? 'typing' : null;
+        }, true);
+        doc.addEventListener('keydown', function (e) {
+            var k = (e.key || '').toLowerCase();
+            if (e.ctrlKey && !e.altKey && !e.metaKey && (k === 'z' || k === 'y')) {
+                e.preventDefault();
+                exec(k === 'y' || e.shiftKey ? 'redo' : 'undo');
+            } else if (NAVIGATION.test(e.key || '')) {
+                history.typing = false;
+            }
+        }, true);
+        doc.addEventListener('mousedown', function () { history.typing = false; }, true);
         doc.addEventListener('keyup', stateSoon, true);
         doc.addEventListener('mouseup', stateSoon, true);
         doc.addEventListener('input', stateSoon, true);
@@ -569,6 +748,7 @@
                 showDetails(!!cfg.showDetails);
                 var first = b.firstElementChild;
                 caretInto(first || b);
+                resetHistory();
                 pushState();
                 bridge.documentReady(docId);
             });
@@ -580,7 +760,8 @@
     }
 
     window.zov = {
-        read: function () { return { doc: docId, dirty: dirty, html: bodyHtml() }; },
+        read: function () { flushRecords(); return { doc: docId, dirty: dirty, html: bodyHtml() }; },
+        load: load,
         exec: exec,
         applyClass: applyClass,
         insertHtml: function (h) { insertHtml(h); stateSoon(); return bodyHtml(); },
@@ -605,7 +786,12 @@
             return pushState();
         },
         clearSelection: function () { window.getSelection().removeAllRanges(); },
-        prepareEmptyBlock: prepareEmptyBlock,
+        // Before a paste: the step it makes and the paste that follows are one undo step.
+        prepareEmptyBlock: function () {
+            flushRecords();
+            history.kind = 'prepare';
+            return !!prepareEmptyBlock();
+        },
         select: function (startPath, startOffset, endPath, endOffset) {
             // Test and tool hook: selects between two nodes given as child-index paths.
             function node(path) {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -128,6 +129,51 @@ class ZOVEditTest : public QObject
         a->trigger();
     }
 
+    // The widget of the surface that takes the user's keys and mouse.
+    QWidget *input() { return m_edit->surface()->focusProxy(); }
+    // Where a text of the document shows, in the coordinates of input().
+    QPoint textPoint(const QString &needle, int occurrence = 0)
+    {
+        const QVariantList r =
+            js(QString("(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT),k=%2;"
+                       "while(w.nextNode()){var t=w.currentNode,i=t.data.indexOf(%1);if(i>=0&&k--===0){"
+                       "var r=document.createRange();r.setStart(t,i);r.setEnd(t,i+%1.length);"
+                       "var b=r.getBoundingClientRect();return [b.left+b.width/2,b.top+b.height/2];}}return [];})()")
+                   .arg(ZOVEdit::jsString(needle))
+                   .arg(occurrence))
+                .toList();
+        return r.size() == 2 ? QPoint(qRound(r[0].toDouble()), qRound(r[1].toDouble())) : QPoint(-1, -1);
+    }
+    // The window in front and the keyboard in the surface (a dialog closed offscreen leaves
+    // no window active).
+    void focusSurface()
+    {
+        m_edit->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_edit));
+        m_edit->focusEditor();
+        QTRY_VERIFY(QApplication::focusWidget() == input());
+    }
+    // A click into the text, as the user makes it.
+    void clickText(const QString &needle)
+    {
+        const QPoint at = textPoint(needle);
+        QVERIFY2(at.x() >= 0, qPrintable(needle));
+        QTest::mouseClick(input(), Qt::LeftButton, {}, at);
+    }
+    // A toolbar button pressed with the mouse.
+    void press(const char *key)
+    {
+        QAction *a = action(key);
+        QVERIFY2(a, key);
+        QWidget *w = nullptr;
+        for (auto *bar : m_edit->findChildren<QToolBar *>())
+            if (!w)
+                w = bar->widgetForAction(a);
+        QVERIFY2(w && w->isVisible(), key);
+        QVERIFY2(a->isEnabled(), key);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -229,6 +275,25 @@ private slots:
         QAction *a = action(key.toLatin1().constData());
         QVERIFY(a);
         QCOMPARE(a->toolTip(), tip);
+    }
+
+    void everyButtonShowsAPicture()
+    {
+        // Pictures from the resources, not glyphs of whatever font is installed.
+        for (auto *bar : m_edit->findChildren<QToolBar *>()) {
+            QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            for (QAction *a : bar->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QImage img = a->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+                QVERIFY2(img.size() == QSize(16, 16), qPrintable(a->objectName()));
+                int inked = 0;
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x)
+                        inked += qAlpha(img.pixel(x, y)) > 128;
+                QVERIFY2(inked > 12, qPrintable(a->objectName()));
+            }
+        }
     }
 
     void missingStyleTableDisablesButDocumentsLoad()
@@ -358,6 +423,217 @@ private slots:
         QVERIFY(selectText("plain"));
         QVERIFY(action("kopieren")->isEnabled() && action("ausschneiden")->isEnabled());
         QVERIFY(action("link_einfuegen")->isEnabled());
+    }
+
+
+    void toolbarFollowsTheUsersSelection()
+    {
+        QVERIFY(load("<P class=std>Hallo Welt</P><P class=tit>Zweite <B>Zeile</B></P>"));
+        m_edit->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_edit));
+        // The user clicks into the text and selects the first word with the keys.
+        clickText("Welt");
+        QTRY_VERIFY(QApplication::focusWidget() == input());
+        QTest::keyClick(input(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(input(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(action("kopieren")->isEnabled());
+        QVERIFY(action("fett")->isEnabled() && !action("fett")->isChecked());
+        QVERIFY(action("kursiv")->isEnabled() && action("unterstrichen")->isEnabled());
+        QVERIFY(action("ausschneiden")->isEnabled() && action("link_einfuegen")->isEnabled());
+        QVERIFY(action("liste_punkte")->isEnabled() && action("tabelle")->isEnabled());
+        QVERIFY(cssClass()->isEnabled());
+        QCOMPARE(cssClass()->currentText(), QStringLiteral("Standard"));
+        // "F" makes the word bold and then shows pressed; undo is offered.
+        press("fett");
+        QTRY_VERIFY(body().startsWith("<p class=\"std\"><b>Hallo"));
+        QTRY_VERIFY(action("fett")->isChecked());
+        QVERIFY(action("undo")->isEnabled());
+        // A click into bold text of another class moves the class list and the buttons along.
+        clickText("Zeile");
+        QTRY_COMPARE(cssClass()->currentText(), QStringLiteral("Titel"));
+        QVERIFY(action("fett")->isChecked());
+        QVERIFY(!action("kopieren")->isEnabled());
+        QTest::keyClick(input(), Qt::Key_Home);
+        QTRY_VERIFY(!action("fett")->isChecked());
+        // After the source view was opened and closed, everything comes back with the caret.
+        press("code");
+        QVERIFY(m_edit->codeView());
+        press("code");
+        QVERIFY(!m_edit->codeView());
+        clickText("Welt");
+        QTRY_VERIFY(action("fett")->isEnabled());
+        QTRY_VERIFY(cssClass()->isEnabled() && action("tags")->isEnabled());
+        QTRY_COMPARE(cssClass()->currentText(), QStringLiteral("Standard"));
+        QTest::keyClick(input(), Qt::Key_End, Qt::ShiftModifier);
+        QTRY_VERIFY(action("kopieren")->isEnabled());
+    }
+
+
+    void everyCommandIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("selection"); // "caret:TEXT", "text:TEXT"
+        QTest::addColumn<QString>("command");   // a button key, "class", "source:TEXT", "link", "type:TEXT", "paste:TEXT"
+        QTest::addColumn<QString>("expected");  // the body after the command; empty: any change
+        const QString p = "<P class=std>Hallo Welt</P>";
+        const QString table = "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD><TD>d</TD></TR></TABLE>";
+        QTest::newRow("fett") << p << "text:Welt" << "fett" << "<p class=\"std\">Hallo <b>Welt</b></p>";
+        QTest::newRow("kursiv") << p << "text:Welt" << "kursiv" << "<p class=\"std\">Hallo <i>Welt</i></p>";
+        QTest::newRow("unterstrichen") << p << "text:Welt" << "unterstrichen" << "<p class=\"std\">Hallo <u>Welt</u></p>";
+        QTest::newRow("liste_punkte") << p << "caret:Welt" << "liste_punkte" << "<ul><li>Hallo Welt</li></ul>";
+        QTest::newRow("liste_nummern") << p << "caret:Welt" << "liste_nummern" << "<ol><li>Hallo Welt</li></ol>";
+        QTest::newRow("class, caret") << p << "caret:Hallo" << "class" << "<p class=\"tit\">Hallo Welt</p>";
+        QTest::newRow("class, part") << p << "text:Welt" << "class"
+                                     << "<p class=\"std\">Hallo <span class=\"tit\">Welt</span></p>";
+        QTest::newRow("tabelle") << p << "caret:Welt" << "tabelle" << "";
+        QTest::newRow("zeile_einfuegen") << table << "caret:d" << "zeile_einfuegen"
+                                         << "<table><tbody><tr><td>a</td><td>b</td></tr><tr><td></td><td></td></tr>"
+                                            "<tr><td>c</td><td>d</td></tr></tbody></table>";
+        QTest::newRow("spalte_einfuegen") << table << "caret:d" << "spalte_einfuegen"
+                                          << "<table><tbody><tr><td>a</td><td></td><td>b</td></tr>"
+                                             "<tr><td>c</td><td></td><td>d</td></tr></tbody></table>";
+        QTest::newRow("zeile_loeschen") << table << "caret:d" << "zeile_loeschen"
+                                        << "<table><tbody><tr><td>a</td><td>b</td></tr></tbody></table>";
+        QTest::newRow("spalte_loeschen") << table << "caret:d" << "spalte_loeschen"
+                                         << "<table><tbody><tr><td>a</td></tr><tr><td>c</td></tr></tbody></table>";
+        QTest::newRow("link_einfuegen") << p << "text:Welt" << "link"
+                                        << "<p class=\"std\">Hallo <a href=\"index.php?page=7\">Welt</a></p>";
+        QTest::newRow("link_loeschen") << "<P>Hallo <A href=\"x.html\">Welt</A> da</P>" << "caret:Welt"
+                                       << "link_loeschen" << "<p>Hallo Welt da</p>";
+        QTest::newRow("source view") << p << "caret:Welt" << "source:<P class=tit>Neu</P>" << "<p class=\"tit\">Neu</p>";
+        QTest::newRow("ausschneiden") << p << "text:Welt" << "ausschneiden" << "<p class=\"std\">Hallo </p>";
+        QTest::newRow("einfuegen") << p << "caret:Welt" << "paste:X" << "<p class=\"std\">Hallo XWelt</p>";
+        QTest::newRow("typed word") << p << "caret:Welt" << "type:neue " << "<p class=\"std\">Hallo neue Welt</p>";
+    }
+    void everyCommandIsOneUndoStep()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, selection);
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        QVERIFY(load(html));
+        focusSurface();
+        const QString what = selection.section(':', 1);
+        if (selection.startsWith("caret"))
+            QVERIFY(caretIn(what, 0));
+        else
+            QVERIFY(selectText(what));
+        const QString before = body();
+        QVERIFY(!action("undo")->isEnabled());
+        const QString arg = command.section(':', 1);
+        if (command == "class") {
+            cssClass()->setCurrentIndex(2); // "Titel"
+            emit cssClass()->activated(2);
+        } else if (command.startsWith("source:")) {
+            press("code");
+            m_edit->findChild<QPlainTextEdit *>("Code")->setPlainText(arg);
+            press("code");
+        } else if (command == "link") {
+            whenLinkDialog([](ZOVEditLink *d) {
+                d->findChild<QRadioButton *>("OptionIntern")->click();
+                d->findChild<QLineEdit *>("TextLink1")->setText("7");
+                d->findChild<QPushButton *>("CmdOK")->click();
+            });
+            press("link_einfuegen");
+            focusSurface();
+        } else if (command.startsWith("type:")) {
+            QTest::keyClicks(input(), arg);
+        } else if (command.startsWith("paste:")) {
+            QGuiApplication::clipboard()->setText(arg);
+            QVERIFY(freshState());
+            press("einfuegen");
+        } else {
+            press(command.toLatin1().constData());
+        }
+        if (expected.isEmpty())
+            QTRY_VERIFY(body() != before);
+        else
+            QTRY_COMPARE(body(), expected);
+        const QString after = body();
+        QTRY_VERIFY(action("undo")->isEnabled());
+        QVERIFY(!action("redo")->isEnabled());
+        press("undo");
+        QTRY_COMPARE(body(), before);
+        QTRY_VERIFY(action("redo")->isEnabled());
+        QVERIFY(!action("undo")->isEnabled());
+        press("redo");
+        QTRY_COMPARE(body(), after);
+        QTRY_VERIFY(!action("redo")->isEnabled());
+    }
+
+    void contextMenuUndoUsesTheSameHistory()
+    {
+        QVERIFY(load("<P class=std>Hallo Welt</P>"));
+        focusSurface();
+        QVERIFY(selectText("Welt"));
+        cssClass()->setCurrentIndex(2);
+        emit cssClass()->activated(2);
+        const QString classed = "<p class=\"std\">Hallo <span class=\"tit\">Welt</span></p>";
+        QTRY_COMPARE(body(), classed);
+        QTRY_VERIFY(action("undo")->isEnabled());
+        // The user's right click into the text, then the menu's first or second entry.
+        auto fromMenu = [this](int entry) {
+            QTest::mouseClick(input(), Qt::RightButton, {}, textPoint("Hallo"));
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+            const QList<QAction *> entries = menu->actions();
+            QVERIFY(entries.size() > entry);
+            QAction *a = entries.at(entry);
+            QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+            a->trigger();
+            menu->close();
+        };
+        fromMenu(0); // undo
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Hallo Welt</p>"));
+        QTRY_VERIFY(action("redo")->isEnabled());
+        fromMenu(1); // redo
+        QTRY_COMPARE(body(), classed);
+    }
+
+    void undoWalksCommandsAndTypingInOrder()
+    {
+        QVERIFY(load("<P class=std>Hallo Welt</P>"));
+        focusSurface();
+        clickText("Welt");
+        QTest::keyClick(input(), Qt::Key_End);
+        QTest::keyClicks(input(), " da");
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Hallo Welt da</p>"));
+        QTest::keyClick(input(), Qt::Key_Home);
+        QTest::keyClick(input(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(action("kopieren")->isEnabled());
+        press("fett");
+        QTRY_VERIFY(body().contains("<b>"));
+        const QString bold = body();
+        cssClass()->setCurrentIndex(2);
+        emit cssClass()->activated(2);
+        QTRY_VERIFY(body().contains("tit"));
+        const QString classed = body();
+        // Ctrl+Z walks back one step at a time, Ctrl+Y forward again.
+        focusSurface();
+        const QStringList back{bold, "<p class=\"std\">Hallo Welt da</p>", "<p class=\"std\">Hallo Welt</p>"};
+        for (const QString &state : back) {
+            QTest::keyClick(input(), Qt::Key_Z, Qt::ControlModifier);
+            QTRY_COMPARE(body(), state);
+        }
+        QTRY_VERIFY(!action("undo")->isEnabled());
+        QTest::keyClick(input(), Qt::Key_Y, Qt::ControlModifier);
+        QTRY_COMPARE(body(), QStringLiteral("<p class=\"std\">Hallo Welt da</p>"));
+        press("redo");
+        QTRY_COMPARE(body(), bold);
+        press("redo");
+        QTRY_COMPARE(body(), classed);
+        // A new change after an undo drops the steps ahead.
+        press("undo");
+        QTRY_COMPARE(body(), bold);
+        focusSurface();
+        QTest::keyClick(input(), Qt::Key_End);
+        QTest::keyClicks(input(), "!");
+        QTRY_VERIFY(body().contains("da!"));
+        QTRY_VERIFY(!action("redo")->isEnabled());
+        // The next block starts with a history of its own.
+        QVERIFY(load("<P>anders</P>"));
+        QVERIFY(freshState());
+        QVERIFY(!action("undo")->isEnabled() && !action("redo")->isEnabled());
     }
 
     void currentClassAndClassList_data()
@@ -641,6 +917,8 @@ private slots:
         QSignalSpy shortcut(m_edit->subClass(), &ClassDHTML::Shortcut);
         QTest::keyClick(target, Qt::Key_V);
         QCOMPARE(shortcut.count(), 0);
+        // The surface takes keys on its own time: the letter is in before the test goes on.
+        QTRY_VERIFY(body().contains("v"));
         QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(shortcut.count(), 1);
         QCOMPARE(shortcut.at(0).at(0).toInt(), 1);
@@ -726,9 +1004,17 @@ private slots:
         }
         QVERIFY(load(block));
         QVERIFY(freshState());
+        const QString before = body();
         click("einfuegen");
         QTRY_COMPARE(body(), expected);
         QCOMPARE(m_edit->TextHTML(), expected);
+        // The paste and the paragraph made for it are one undo step.
+        QTRY_VERIFY(action("undo")->isEnabled());
+        click("undo");
+        QTRY_COMPARE(body(), before);
+        QTRY_VERIFY(!action("undo")->isEnabled());
+        click("redo");
+        QTRY_COMPARE(body(), expected);
     }
 
     void copyWithoutSelectionLeavesTheClipboard()
