@@ -6,6 +6,7 @@
 
 #include "structure/StructureWindows.h"
 #include "transfer/TransferWindows.h"
+#include "modules/ModuleWindows.h"
 #include "structure/zovedit/EditingSurfaceSetup.h"
 #include "structure/zovedit/ZOVEditSetup.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     vcm::registerStructureWindows();
     vcm::registerZovEdit();
     vcm::registerTransferWindows();
+    vcm::registerModuleWindows();
 
     vcm::Main(vcm::ProjectFolder::fromApplication());
     const int rc = app.exec();

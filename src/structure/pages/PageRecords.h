@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/HtmlEntities.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -80,10 +82,6 @@ QString ProduktZeile(const BlockRecord &block);
 
 // A field of a record line: TAB removed, each line break (CR LF, CR, LF) one blank.
 QString cleanField(const QString &text);
-
-// Characters that Windows-1252 cannot hold, written as HTML character references so the
-// block's HTML loses nothing.
-QString encodeHtmlEntities(const QString &html);
 
 // The part of a navigation text before the first "<br>".
 QString nodeText(const QString &text);
