@@ -384,6 +384,25 @@ private slots:
         QFile::remove(m_dir.filePath("daten"));
     }
 
+    // The box stays over its cell when the window changes size; a cell reaching past the
+    // grid's right edge gets a box clipped at that edge.
+    void boxFollowsResize()
+    {
+        writeRows(3);
+        auto w = open();
+        QTableWidget *grid = w->grid();
+        clickCell(grid, 1, 2);
+        for (QSize size : {QSize(1200, 500), QSize(700, 300)}) {
+            w->resize(size);
+            QCOMPARE(w->eingabefeld()->geometry(), grid->visualRect(grid->currentIndex()));
+        }
+        grid->horizontalHeader()->resizeSection(5, 2000);
+        clickCell(grid, 1, 5);
+        const QRect box = w->eingabefeld()->geometry();
+        QCOMPARE(box.left(), grid->visualRect(grid->currentIndex()).left());
+        QCOMPARE(box.right(), grid->viewport()->width() - 1);
+    }
+
     // A file without data rows (or no file): nothing to delete or move; a row can be added.
     void withoutRows()
     {

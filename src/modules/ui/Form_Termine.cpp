@@ -131,6 +131,13 @@ Form_Termine::Form_Termine(QWidget *parent) : QWidget(parent)
             setCell(r, c, Text1->text());
     });
     connect(MSFlexGrid1, &QTableWidget::currentCellChanged, this, [this] { followCell(); });
+    // Columns and rows that change size (the window's layout, the user dragging a column
+    // border) take the box along.
+    for (QHeaderView *header : {MSFlexGrid1->horizontalHeader(), MSFlexGrid1->verticalHeader()})
+        connect(header, &QHeaderView::sectionResized, this, [this] {
+            if (Text1->isVisible())
+                PositioniereEingabefeld();
+        });
     connect(MSFlexGrid1, &QTableWidget::cellClicked, this, [this] { gridClicked(); });
     for (QScrollBar *bar : {MSFlexGrid1->verticalScrollBar(), MSFlexGrid1->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] {
