@@ -4,6 +4,7 @@
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/WindowRegistry.h"
+#include "modules/ModuleWindows.h"
 #include "modules/ui/Form_Termine.h"
 #include "support/TestFiles.h"
 
@@ -401,6 +402,24 @@ private slots:
         const QRect box = w->eingabefeld()->geometry();
         QCOMPARE(box.left(), grid->visualRect(grid->currentIndex()).left());
         QCOMPARE(box.right(), grid->viewport()->width() - 1);
+    }
+
+    // Opened from the menu as a maximised child window: the box covers its whole cell.
+    void openedAsChildWindow()
+    {
+        writeRows(3);
+        registerModuleWindows();
+        m_main->resize(1000, 700);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        WindowRegistry::instance().open("Form_Termine");
+        auto *w = WindowRegistry::instance().loaded<Form_Termine>("Form_Termine");
+        QVERIFY(w);
+        QTRY_VERIFY(w->eingabefeld()->isVisible());
+        QTableWidget *grid = w->grid();
+        QCOMPARE(w->eingabefeld()->geometry(), grid->visualRect(grid->currentIndex()));
+        WindowRegistry::instance().unload("Form_Termine");
+        m_main->hide();
     }
 
     // A file without data rows (or no file): nothing to delete or move; a row can be added.

@@ -340,6 +340,9 @@ bool Form_Termine::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == MSFlexGrid1->viewport() && event->type() == QEvent::Wheel) {
         MouseWheelScroll(static_cast<QWheelEvent *>(event)->angleDelta().y());
         return true;
+    } else if (watched == MSFlexGrid1->viewport() && event->type() == QEvent::Resize) {
+        // The grid lays out its inner area after the window did: the box's clipping follows.
+        PositioniereEingabefeld();
     }
     return QWidget::eventFilter(watched, event);
 }
