@@ -9,6 +9,7 @@
 #include "modules/ui/Form_Login.h"
 #include "modules/ui/Form_Login_Einst.h"
 #include "modules/ui/Form_Ticker.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -199,6 +200,26 @@ private slots:
         QCOMPARE(m_messages[0].title, QStringLiteral("Formularempfänger - Einstellungen"));
         QVERIFY(m_messages[0].text.contains("emailobt.kiv"));
         QFile::remove(m_dir.filePath("daten"));
+    }
+
+    // A full disk: the old users file stays whole, and the failure is reported.
+    void fullDiskKeepsOldFile()
+    {
+        const QByteArray old = "Name\tPasswort\tLevel\r\nAnna\tpw\t2\r\n";
+        write("login.kiv", old);
+        Form_Login w;
+        w.show();
+        for (int i = 0; i < 5; ++i)
+            click(&w, "Cbt_Hinzufügen");
+        {
+            test::FileSizeLimit limit(64);
+            QVERIFY(limit.ok());
+            click(&w, "Cbt_OK");
+        }
+        QVERIFY(w.isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].title, QStringLiteral("Login"));
+        QCOMPARE(read("login.kiv"), old);
     }
 
     // ---- Form-mail recipient ----
