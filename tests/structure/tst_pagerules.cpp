@@ -1,5 +1,6 @@
 // The property panel's conversions, key filters and the node icon rule.
 #include "structure/pages/PageRules.h"
+#include "common/InputRules.h"
 
 #include <QTest>
 
@@ -68,13 +69,13 @@ private slots:
     {
         QString box;
         for (QChar c : QStringLiteral("12.5,x"))
-            if (auto k = PageRules::filterPriceKey(box, c))
+            if (auto k = InputRules::filterPriceKey(box, c))
                 box += *k;
         QCOMPARE(box, QStringLiteral("12,5"));
         QCOMPARE(PageRules::priceFromBox(box), QStringLiteral("12.5"));
         QCOMPARE(PageRules::priceToBox("12.50"), QStringLiteral("12,50"));
-        QVERIFY(!PageRules::filterPriceKey("", QChar(22)));
-        QCOMPARE(*PageRules::filterPriceKey("1", QChar(8)), QChar(8));
+        QVERIFY(!InputRules::filterPriceKey("", QChar(22)));
+        QCOMPARE(*InputRules::filterPriceKey("1", QChar(8)), QChar(8));
     }
 
     // Pasted text obeys the same rules as typed text; the box then holds only what the
@@ -102,7 +103,7 @@ private slots:
         QFETCH(QString, filtered);
         QFETCH(QString, stored);
         if (kind == "price") {
-            QCOMPARE(PageRules::filterPriceText(current, inserted), filtered);
+            QCOMPARE(InputRules::filterPriceText(current, inserted), filtered);
             QCOMPARE(PageRules::priceFromBox(current + filtered), stored);
         } else if (kind == "level") {
             QCOMPARE(PageRules::filterLevelText(inserted), filtered);

@@ -58,18 +58,6 @@ static bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-std::optional<QChar> filterPriceKey(const QString &current, QChar typed)
-{
-    if (isDigit(typed) || typed == QChar(8))
-        return typed;
-    if (typed == QLatin1Char('.') || typed == QLatin1Char(',')) {
-        if (current.contains(QLatin1Char('.')) || current.contains(QLatin1Char(',')))
-            return std::nullopt;
-        return QLatin1Char(',');
-    }
-    return std::nullopt;
-}
-
 std::optional<QChar> filterLevelKey(QChar typed)
 {
     if (isDigit(typed) || typed == QChar(8))
@@ -83,21 +71,6 @@ std::optional<QChar> filterTimeKey(QChar typed)
         typed == QLatin1Char(' '))
         return typed;
     return std::nullopt;
-}
-
-QString filterPriceText(const QString &current, const QString &inserted)
-{
-    QString box = current;
-    QString out;
-    for (QChar c : inserted) {
-        if (c == QChar(8))
-            continue;
-        if (auto k = filterPriceKey(box, c)) {
-            out += *k;
-            box += *k;
-        }
-    }
-    return out;
 }
 
 QString filterLevelText(const QString &inserted)

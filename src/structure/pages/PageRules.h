@@ -33,12 +33,11 @@ int flagValue(const QString &field);
 
 // Key filters: the character that reaches the box, or nothing when it is refused.
 // `current` is the box's whole text before the key.
-std::optional<QChar> filterPriceKey(const QString &current, QChar typed);
+// The price box's rule is common/InputRules.
 std::optional<QChar> filterLevelKey(QChar typed);
 std::optional<QChar> filterTimeKey(QChar typed);
 
 // The same filters applied to inserted text (a paste): refused characters are dropped.
-QString filterPriceText(const QString &current, const QString &inserted);
 QString filterLevelText(const QString &inserted);
 QString filterTimeText(const QString &inserted);
 

@@ -1,8 +1,10 @@
 #include "structure/ui/Form_Struktureditor.h"
 
 #include "common/DataFile.h"
+#include "common/InputRules.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/Dateiauswahlpaar.h"
+#include "common/ui/LineEditFilter.h"
 #include "common/ui/MessageService.h"
 #include "shell/ShellServices.h"
 #include "structure/pages/PageRules.h"
@@ -251,7 +253,6 @@ QWidget *Form_Struktureditor::buildPanel()
     Text_Fu_Level = place(new QLineEdit(g), "Text_Fu_Level", tw(120, 255, 555, 315), "Level");
     // The length limits of Level, von and bis apply to what the user types or pastes (see
     // the key filter); a longer value from the page file is shown and kept whole.
-    Text_Fu_Level->setProperty("typedLimit", 3);
     g = frame(p, "Frame_Fu_Syntax", "Link / Syntax", tw(75, 6165, 6930, 690));
     Combo_Fu_Syntax = place(new QComboBox(g), "Combo_Fu_Syntax", tw(120, 255, 6675, 315), "Link / Syntax");
     Combo_Fu_Syntax->setEditable(true);
@@ -275,8 +276,6 @@ QWidget *Form_Struktureditor::buildPanel()
     auto *lb = place(new QLabel(QStringLiteral("bis"), g), "Label_Fu_Bis", tw(120, 750, 435, 315));
     Text_Fu_Bis = place(new QLineEdit(g), "Text_Fu_Bis", tw(525, 720, 1875, 315));
     lb->setBuddy(Text_Fu_Bis);
-    Text_Fu_Von->setProperty("typedLimit", 19);
-    Text_Fu_Bis->setProperty("typedLimit", 19);
     g = frame(p, "Frame_Fu_Link", "Link", tw(5320, 6870, 1680, 1200));
     Check_Fu_Link = place(new QCheckBox(QStringLiteral("Link"), g), "Check_Fu_Link", tw(120, 240, 1455, 315));
     Check_Fu_Intern = place(new QCheckBox(QStringLiteral("Intern"), g), "Check_Fu_Intern", tw(120, 540, 1455, 315));
@@ -310,25 +309,14 @@ QWidget *Form_Struktureditor::buildPanel()
             &Form_Struktureditor::navigationTextChanged);
 
     // Typed characters are filtered as they come; pasted text gets the same filter.
-    for (QLineEdit *e : {Text_Fu_Preis, Text_Fu_Level, Text_Fu_Von, Text_Fu_Bis})
-        e->installEventFilter(this);
-    auto refilter = [](QLineEdit *e, auto filter) {
-        connect(e, &QLineEdit::textEdited, e, [e, filter](const QString &text) {
-            QString clean = filter(text);
-            const int limit = e->property("typedLimit").toInt();
-            if (limit > 0 && clean.size() > limit)
-                clean.truncate(limit);
-            if (clean != text) {
-                const int cursor = qMax(0, e->cursorPosition() - int(text.size() - clean.size()));
-                e->setText(clean);
-                e->setCursorPosition(qMin(cursor, int(clean.size())));
-            }
-        });
-    };
-    refilter(Text_Fu_Preis, [](const QString &t) { return PageRules::filterPriceText(QString(), t); });
-    refilter(Text_Fu_Level, [](const QString &t) { return PageRules::filterLevelText(t); });
-    refilter(Text_Fu_Von, [](const QString &t) { return PageRules::filterTimeText(t); });
-    refilter(Text_Fu_Bis, [](const QString &t) { return PageRules::filterTimeText(t); });
+    LineEditFilter::install(Text_Fu_Preis, InputRules::filterPriceKey,
+                            [](const QString &t) { return InputRules::filterPriceText(QString(), t); });
+    LineEditFilter::install(
+        Text_Fu_Level, [](const QString &, QChar c) { return PageRules::filterLevelKey(c); },
+        PageRules::filterLevelText, 3);
+    for (QLineEdit *e : {Text_Fu_Von, Text_Fu_Bis})
+        LineEditFilter::install(
+            e, [](const QString &, QChar c) { return PageRules::filterTimeKey(c); }, PageRules::filterTimeText, 19);
     return funktion;
 }
 
@@ -339,34 +327,6 @@ bool Form_Struktureditor::eventFilter(QObject *watched, QEvent *event)
             layoutBlockList();
         else if (watched == PictureBack)
             layoutPicture();
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        const QString text = key->text();
-        // Tab and Shift+Tab move the focus; they are never typed into the box.
-        const bool focusKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (edit && !focusKey && text.size() == 1 && text[0] != QChar(0x7f)) {
-            const QChar c = text[0];
-            std::optional<QChar> passed;
-            if (edit == Text_Fu_Preis)
-                passed = PageRules::filterPriceKey(edit->text(), c);
-            else if (edit == Text_Fu_Level)
-                passed = PageRules::filterLevelKey(c);
-            else
-                passed = PageRules::filterTimeKey(c);
-            if (!passed)
-                return true;
-            const int limit = edit->property("typedLimit").toInt();
-            if (limit > 0 && *passed != QChar(8) &&
-                edit->text().size() - edit->selectedText().size() >= limit)
-                return true;
-            if (*passed != c) {
-                edit->insert(QString(*passed));
-                return true;
-            }
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
