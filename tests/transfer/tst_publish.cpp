@@ -403,6 +403,9 @@ private slots:
         QProcess make;
         make.start("bash", {source + "/scripts/make-demo.sh", program.fileName(), root});
         QVERIFY(make.waitForFinished(30000) && make.exitCode() == 0);
+        // As on a project whose users window was never opened: the site's users stay untouched.
+        QFile::remove(root + "/daten/login.kiv");
+        QDir(root + "/extern/kiv_extern").removeRecursively();
         TransferSettings s;
         s.port = QString::number(srv.port());
         s.servername = "127.0.0.1";
