@@ -225,6 +225,11 @@ void Form_Aktualisieren::showPending()
         appendStatus(m_pendingStatus);
         m_pendingStatus.clear();
     }
+    if (m_pendingMaximum < 0 && m_pendingValue < 0)
+        return;
+    // A progress bar repaints itself at once on every change; held back, it is painted with
+    // the rest of the window the next time events run.
+    m_progress->setUpdatesEnabled(false);
     if (m_pendingMaximum >= 0) {
         m_progressScale = m_pendingMaximum > INT_MAX ? m_pendingMaximum / INT_MAX + 1 : 1;
         m_progress->setMaximum(int(m_pendingMaximum / m_progressScale));
@@ -234,6 +239,7 @@ void Form_Aktualisieren::showPending()
         m_progress->setValue(int(std::min<qint64>(m_pendingValue / m_progressScale, m_progress->maximum())));
         m_pendingValue = -1;
     }
+    m_progress->setUpdatesEnabled(true);
 }
 
 void Form_Aktualisieren::pumpEvents()
