@@ -325,25 +325,33 @@ int main(int argc, char **argv)
     }
     std::printf("longest time without event processing in a window run: %.1f ms\n", longestGapMs);
 
-    double perFileSmall = wF / small.files, perFileLarge = 0;
-    long rssBefore = 0, rssAfter = 0;
+    // 20,000 files: the window's cost per file must not grow with the size of the run. The
+    // engine alone runs beside it, so a machine that slows down with so many connections (a
+    // data connection per file, sockets waiting out their close) shows on both sides.
+    const double perFileSmall = wF / small.files;
+    const double enginePerFileSmall = eF / small.files;
+    double perFileLarge = 0, enginePerFileLarge = 0;
     int largeFiles = 0;
     if (large) {
         const Project big = makeProject(work.filePath("projekt20000"), 400, server);
         largeFiles = big.files;
-        rssBefore = rssKb();
-        QList<double> times;
+        QList<double> windowTimes, engineTimes;
+        QStringList memory;
+        memory << QString::number(rssKb());
         for (int run = 0; run < kRuns; ++run) {
             freshServer(server, big);
-            times << windowRun(window, big);
-            takeCommands(server);
+            windowTimes << windowRun(window, big);
+            memory << QString::number(rssKb());
+            freshServer(server, big);
+            engineTimes << engineRun(engine, big);
         }
-        rssAfter = rssKb();
-        perFileLarge = median(times) / big.files;
-        std::printf("\nfirst publish of %d files in 400 folders through the window: %s\n", big.files,
-                    qPrintable(timeText(times)));
-        std::printf("memory (resident) before the %d-file runs %ld KB, after %ld KB\n", big.files, rssBefore,
-                    rssAfter);
+        takeCommands(server);
+        perFileLarge = median(windowTimes) / big.files;
+        enginePerFileLarge = median(engineTimes) / big.files;
+        std::printf("\nfirst publish of %d files in 400 folders\n  engine %s\n  window %s\n", big.files,
+                    qPrintable(timeText(engineTimes)), qPrintable(timeText(windowTimes)));
+        std::printf("memory (resident, KB) before the first and after each window run: %s\n",
+                    qPrintable(memory.join(QStringLiteral(", "))));
     }
 
     std::printf("\nratios\n");
@@ -356,8 +364,14 @@ int main(int argc, char **argv)
                 verdict(longestGapMs <= 100));
     if (large) {
         const double rPF = perFileLarge / perFileSmall;
-        std::printf("  cost per file, %d / %d files: %.2f (goal <= 1.2) %s  (%.3f ms vs %.3f ms)\n", largeFiles,
-                    small.files, rPF, verdict(rPF <= 1.2), perFileLarge * 1e3, perFileSmall * 1e3);
+        const double rEngine = enginePerFileLarge / enginePerFileSmall;
+        const double rOwn = (perFileLarge / enginePerFileLarge) / (perFileSmall / enginePerFileSmall);
+        std::printf("  cost per file, %d / %d files: window %.2f (goal <= 1.2) %s  (%.3f ms vs %.3f ms)\n",
+                    largeFiles, small.files, rPF, verdict(rPF <= 1.2), perFileLarge * 1e3, perFileSmall * 1e3);
+        std::printf("                                   engine alone %.2f  (%.3f ms vs %.3f ms)\n", rEngine,
+                    enginePerFileLarge * 1e3, enginePerFileSmall * 1e3);
+        std::printf("  window's own share, window / engine at %d against at %d: %.2f (goal <= 1.2) %s\n",
+                    largeFiles, small.files, rOwn, verdict(rOwn <= 1.2));
     }
 
     window.hide();
