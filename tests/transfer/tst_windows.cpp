@@ -260,16 +260,30 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("zevedo.log")));
     }
 
+    // Line by line, or in pieces as a run shows them (one piece may hold more than the box
+    // keeps): the box holds the last 15000 characters of everything, caret at the end.
+    void statusBoxKeepsItsEnd_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QStringList lines;
+        for (int i = 0; i < 2000; ++i)
+            lines << QStringLiteral("Zeile %1 .....\n").arg(i, 4, 10, QLatin1Char('0'));
+        QTest::newRow("line by line") << lines;
+        QTest::newRow("a piece longer than the box")
+            << QStringList{lines.mid(0, 10).join(QString()), lines.mid(10, 1500).join(QString()), lines[1510]};
+        QTest::newRow("pieces filling the box exactly")
+            << QStringList{QString(14990, QLatin1Char('a')), QStringLiteral("0123456789"), QStringLiteral("x\n")};
+    }
     void statusBoxKeepsItsEnd()
     {
+        QFETCH(QStringList, pieces);
         Form_Aktualisieren w;
-        for (int i = 0; i < 2000; ++i)
-            w.appendStatus(QStringLiteral("Zeile %1 .....\n").arg(i, 4, 10, QLatin1Char('0')));
+        for (const QString &p : pieces)
+            w.appendStatus(p);
         auto *box = w.findChild<QPlainTextEdit *>("TB_Status");
-        const QString text = box->toPlainText();
-        QCOMPARE(text.size(), 15000);
-        QVERIFY(text.endsWith("Zeile 1999 .....\n"));
-        QCOMPARE(box->textCursor().position(), 15000);
+        const QString all = pieces.join(QString());
+        QCOMPARE(box->toPlainText(), all.right(15000));
+        QCOMPARE(box->textCursor().position(), std::min<int>(all.size(), 15000));
     }
 
     void codeDrivenNewsletterAttachments()
