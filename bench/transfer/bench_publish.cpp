@@ -1,26 +1,50 @@
-// Publishing speed against lftp, side by side on one loopback FTP server and one tree of
-// 2,000 files in 40 folders:
-//   (a) first publish of everything   vs  lftp "mirror -R"              goal: ratio <= 1.0
-//   (b) publish again, nothing changed vs  lftp "mirror -R --only-newer" goal: ratio <= 1.5
-// Installs lftp (Debian package) when it is missing. Prints both ratios.
+// Publishing speed: the engine alone, the same run through the real publish window
+// (offscreen, publishAreas, as the newsletter sending and a user's click run it) and lftp,
+// side by side on one loopback FTP server and one tree of 2,000 files (2-4 KB) in 40 folders.
+// Every time is the median of 3 runs in this one program run.
+//   window / engine                                   goal <= 1.1
+//   first publish: window / lftp "mirror -R --no-perms" goal <= 0.8
+//   unchanged:     window / lftp (same command again)   goal <= 0.6
+//   cost per file through the window, 20,000 files against 2,000   goal <= 1.2
+// It also reports the longest stretch in which the window let no events through (the
+// cancel button answers within it; goal <= 100 ms) and what each side sent to the server.
+// Installs lftp (Debian package) when it is missing.
+//
+// Run: build/bench/transfer/bench_transfer [--no-large]   (offscreen by itself)
 #include "common/DataFile.h"
+#include "common/ProjectFolder.h"
 #include "transfer/engine/PasswordProtection.h"
 #include "transfer/engine/TransferEngine.h"
+#include "transfer/ui/Form_Aktualisieren.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 
 using namespace vcm;
 
 namespace {
-constexpr int kFolders = 40;
 constexpr int kFilesPerFolder = 50;
+constexpr int kRuns = 3;
+
+struct Server
+{
+    QProcess process;
+    QString root;
+    QString log;
+    int port = 0;
+};
 
 bool ensureLftp()
 {
@@ -31,111 +55,327 @@ bool ensureLftp()
     return !QStandardPaths::findExecutable("lftp").isEmpty();
 }
 
-void makeTree(const QString &base)
+void makeTree(const QString &base, int folders)
 {
-    for (int d = 0; d < kFolders; ++d) {
-        const QString folder = d == 0 ? base : base + QStringLiteral("/ordner%1").arg(d, 2, 10, QLatin1Char('0'));
+    for (int d = 0; d < folders; ++d) {
+        const QString folder = d == 0 ? base : base + QStringLiteral("/ordner%1").arg(d, 3, 10, QLatin1Char('0'));
         QDir().mkpath(folder);
         for (int f = 0; f < kFilesPerFolder; ++f) {
             QFile file(folder + QStringLiteral("/datei%1.gif").arg(f, 3, 10, QLatin1Char('0')));
             file.open(QIODevice::WriteOnly);
-            file.write(QByteArray(2048 + f * 37, char('a' + f % 26)));
+            file.write(QByteArray(2048 + f * 41, char('a' + f % 26)));
         }
     }
 }
 
-double lftp(int port, const QString &local, const QString &target, bool onlyNewer)
+void resetFolder(const QString &path)
 {
-    const QString script = QStringLiteral("set ftp:ssl-allow no; set ftp:passive-mode on; set net:max-retries 1; "
-                                          "mirror -R %1 %2 %3; quit")
-                               .arg(onlyNewer ? "--only-newer" : "", local, target);
+    std::error_code ec;
+    std::filesystem::remove_all(path.toStdString(), ec);
+    QDir().mkpath(path);
+}
+
+// What the server received since the last call, as "2000 STOR, 39 MKD, …" (the log is emptied).
+QString takeCommands(const Server &server)
+{
+    QFile f(server.log);
+    QMap<QByteArray, int> counts;
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.isEmpty())
+                ++counts[line.split(' ').first().toUpper()];
+        f.close();
+    }
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QList<QPair<int, QByteArray>> sorted;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    QStringList parts;
+    for (const auto &p : sorted)
+        parts << QStringLiteral("%1 %2").arg(p.first).arg(QString::fromLatin1(p.second));
+    return parts.join(QStringLiteral(", "));
+}
+
+double seconds(const std::function<void()> &work)
+{
     QElapsedTimer t;
     t.start();
-    QProcess p;
-    p.start("lftp", {"-u", "user,secret", "-p", QString::number(port), "-e", script, "127.0.0.1"});
-    p.waitForFinished(-1);
-    if (p.exitCode() != 0)
-        std::printf("lftp failed: %s\n", p.readAllStandardError().constData());
+    work();
     return t.nsecsElapsed() / 1e9;
 }
 
-double publish(TransferEngine &engine, int *uploads)
+double median(QList<double> v)
 {
-    int sent = 0;
-    engine.onStatusText = [&](const QString &l) {
-        if (l.startsWith(QLatin1String("Sende ")))
-            ++sent;
-    };
-    QElapsedTimer t;
-    t.start();
-    engine.publish({QStringLiteral("[SEITENMANAGER]")}, false);
-    const double s = t.nsecsElapsed() / 1e9;
-    *uploads = sent;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// "2.345 s (2.301 2.345 2.890)": the median and every run, so a noisy machine shows.
+QString timeText(const QList<double> &v)
+{
+    QStringList runs;
+    for (double d : v)
+        runs << QString::number(d, 'f', 3);
+    return QStringLiteral("%1 s (%2)").arg(median(v), 0, 'f', 3).arg(runs.join(QLatin1Char(' ')));
+}
+
+QString lftpScript(const QString &local, const QString &target)
+{
+    return QStringLiteral("set ftp:ssl-allow no; set ftp:passive-mode on; set net:max-retries 1; "
+                          "mirror -R --no-perms %1 %2; quit")
+        .arg(local, target);
+}
+
+void lftp(const Server &server, const QString &local, const QString &target)
+{
+    QProcess p;
+    p.start("lftp", {"-u", "user,secret", "-p", QString::number(server.port), "-e", lftpScript(local, target),
+                     "127.0.0.1"});
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0)
+        std::printf("lftp failed: %s\n", p.readAllStandardError().constData());
+}
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// One project folder with its tree in basis\, mirrored to kiv_data/basis/.
+struct Project
+{
+    QString root;
+    int files = 0;
+};
+
+Project makeProject(const QString &root, int folders, const Server &server)
+{
+    makeTree(root + "/basis", folders);
+    TransferSettings s;
+    s.port = QString::number(server.port);
+    s.servername = "127.0.0.1";
+    s.benutzername = "user";
+    s.passwort = "secret";
+    s.passiv = true;
+    TransferSettingsFile::save(root, s);
+    DataFile::writeLines(root + "/zevedo.ini", {"[SEITENMANAGER]", "basis\\>kiv_data/basis/"});
+    return {root, folders * kFilesPerFolder};
+}
+
+// The server as before a first publish: an empty target folder, no transfer log.
+void freshServer(const Server &server, const Project &project)
+{
+    resetFolder(server.root + "/kiv_data/basis");
+    QFile::remove(project.root + "/kivfiles.log");
+    takeCommands(server);
+}
+
+void checkFinished(const TransferEngine &engine, const char *what)
+{
     if (engine.Aktualisierungsstatus != TransferEngine::Beendet)
-        std::printf("publish did not finish successfully\n");
+        std::printf("  !! %s did not end \"Aktualisierung erfolgreich!\"\n", what);
+}
+
+// The engine as a caller without a window drives it: lines counted, events let through.
+double engineRun(TransferEngine &engine, const Project &project)
+{
+    engine.setProjectFolder(project.root);
+    engine.onStatusText = [](const QString &) {};
+    engine.onProgressMaximum = nullptr;
+    engine.onProgressValue = nullptr;
+    engine.pumpEvents = TransferEngine::eventPump();
+    const double s = seconds([&] { engine.publish({QStringLiteral("[SEITENMANAGER]")}, false); });
+    checkFinished(engine, "engine run");
     return s;
+}
+
+double windowRun(Form_Aktualisieren &window, const Project &project)
+{
+    ProjectFolder::setCurrent(ProjectFolder(project.root));
+    const double s = seconds([&] { window.publishAreas({1}); });
+    checkFinished(window.engine(), "window run");
+    return s;
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "NOT met";
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool large = !app.arguments().contains(QStringLiteral("--no-large"));
     if (!ensureLftp()) {
         std::printf("lftp is not available\n");
         return 1;
     }
     QTemporaryDir work, keys;
     PasswordProtection::setKeyFolder(keys.path());
-    const QString project = work.filePath("projekt");
-    const QString serverRoot = work.filePath("server");
-    makeTree(project + "/basis");
-    QDir().mkpath(serverRoot + "/kiv_data/basis");
 
-    QProcess server;
-    server.start("/usr/bin/python3", {QStringLiteral(VCM_SOURCE_DIR "/tests/transfer/ftpserver.py"), serverRoot,
-                                      work.filePath("commands.log")});
-    int port = 0;
-    while (port == 0 && server.waitForReadyRead(10000)) {
-        const QByteArray line = server.readLine().trimmed();
-        if (line.startsWith("PORT "))
-            port = line.mid(5).toInt();
+    Server server;
+    server.root = work.filePath("server");
+    server.log = work.filePath("commands.log");
+    QDir().mkpath(server.root);
+    server.process.start("/usr/bin/python3", {QStringLiteral(VCM_SOURCE_DIR "/tests/transfer/ftpserver.py"),
+                                              server.root, server.log});
+    while (server.port == 0 && server.process.waitForReadyRead(10000)) {
+        while (server.process.canReadLine()) {
+            const QByteArray line = server.process.readLine().trimmed();
+            if (line.startsWith("PORT "))
+                server.port = line.mid(5).toInt();
+        }
     }
-    if (!port) {
+    if (!server.port) {
         std::printf("FTP server did not start\n");
         return 1;
     }
 
-    TransferSettings s;
-    s.port = QString::number(port);
-    s.servername = "127.0.0.1";
-    s.benutzername = "user";
-    s.passwort = "secret";
-    s.passiv = true;
-    TransferSettingsFile::save(project, s);
-    DataFile::writeLines(project + "/zevedo.ini", {"[SEITENMANAGER]", "basis\\>kiv_data/basis/"});
-
+    const Project small = makeProject(work.filePath("projekt2000"), 40, server);
     TransferEngine engine;
-    engine.setProjectFolder(project);
     engine.internetOptions.zugriffsart = Zugriffsart::Direkt;
-    engine.pumpEvents = TransferEngine::eventPump(); // as the publish window does
+    TransferEngine windowEngine;
+    windowEngine.internetOptions.zugriffsart = Zugriffsart::Direkt;
+    Form_Aktualisieren window(nullptr, &windowEngine);
+    window.show();
+    QApplication::processEvents();
 
-    int uploads = 0;
-    const double oursFirst = publish(engine, &uploads);
-    std::printf("(a) first publish: engine %.3f s (%d uploads)", oursFirst, uploads);
-    const double lftpFirst = lftp(port, project + "/basis", "lftp_basis", false);
-    std::printf(", lftp mirror -R %.3f s\n", lftpFirst);
+    std::printf("%d files of 2-4 KB in 40 folders, loopback FTP (pyftpdlib), median of %d runs\n", small.files,
+                kRuns);
+    std::printf("lftp command: %s\n", qPrintable(lftpScript("<local>", "<target>")));
 
-    const double oursAgain = publish(engine, &uploads);
-    std::printf("(b) nothing changed: engine %.3f s (%d uploads)", oursAgain, uploads);
-    const double lftpAgain = lftp(port, project + "/basis", "lftp_basis", true);
-    std::printf(", lftp mirror -R --only-newer %.3f s\n", lftpAgain);
+    QList<double> engineFirst, windowFirst, lftpFirst, engineAgain, windowAgain, lftpAgain;
+    QString sentEngineFirst, sentWindowFirst, sentLftpFirst, sentEngineAgain, sentWindowAgain, sentLftpAgain;
+    for (int run = 0; run < kRuns; ++run) {
+        auto engineSide = [&] {
+            freshServer(server, small);
+            engineFirst << engineRun(engine, small);
+            sentEngineFirst = takeCommands(server);
+            engineAgain << engineRun(engine, small);
+            sentEngineAgain = takeCommands(server);
+        };
+        auto windowSide = [&] {
+            freshServer(server, small);
+            windowFirst << windowRun(window, small);
+            sentWindowFirst = takeCommands(server);
+            windowAgain << windowRun(window, small);
+            sentWindowAgain = takeCommands(server);
+        };
+        // Alternating which side goes first keeps a slow moment of the machine from
+        // falling on one side only.
+        if (run % 2 == 0) {
+            engineSide();
+            windowSide();
+        } else {
+            windowSide();
+            engineSide();
+        }
 
-    const double ra = oursFirst / lftpFirst;
-    const double rb = oursAgain / lftpAgain;
-    std::printf("ratio (a) first publish:  %.2f (goal <= 1.0) %s\n", ra, ra <= 1.0 ? "met" : "NOT met");
-    std::printf("ratio (b) nothing changed: %.2f (goal <= 1.5) %s\n", rb, rb <= 1.5 ? "met" : "NOT met");
+        const QString target = QStringLiteral("lftp_basis");
+        resetFolder(server.root + "/" + target);
+        QDir(server.root).rmdir(target);
+        takeCommands(server);
+        lftpFirst << seconds([&] { lftp(server, small.root + "/basis", target); });
+        sentLftpFirst = takeCommands(server);
+        lftpAgain << seconds([&] { lftp(server, small.root + "/basis", target); });
+        sentLftpAgain = takeCommands(server);
+    }
 
-    server.kill();
-    server.waitForFinished();
+    const double eF = median(engineFirst), wF = median(windowFirst), lF = median(lftpFirst);
+    const double eA = median(engineAgain), wA = median(windowAgain), lA = median(lftpAgain);
+    std::printf("\nfirst publish\n  engine %s\n  window %s\n  lftp   %s\n", qPrintable(timeText(engineFirst)),
+                qPrintable(timeText(windowFirst)), qPrintable(timeText(lftpFirst)));
+    std::printf("  engine sent: %s\n  window sent: %s\n  lftp sent:   %s\n", qPrintable(sentEngineFirst),
+                qPrintable(sentWindowFirst), qPrintable(sentLftpFirst));
+    std::printf("unchanged, published again\n  engine %s\n  window %s\n  lftp   %s\n",
+                qPrintable(timeText(engineAgain)), qPrintable(timeText(windowAgain)), qPrintable(timeText(lftpAgain)));
+    std::printf("  engine sent: %s\n  window sent: %s\n  lftp sent:   %s\n", qPrintable(sentEngineAgain),
+                qPrintable(sentWindowAgain), qPrintable(sentLftpAgain));
+
+    // The longest stretch without event processing during a window run: a zero timer fires
+    // on every pass of the event loop.
+    double longestGapMs = 0;
+    {
+        freshServer(server, small);
+        QElapsedTimer gap;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (gap.isValid())
+                longestGapMs = std::max(longestGapMs, gap.nsecsElapsed() / 1e6);
+            gap.start();
+        });
+        probe.start();
+        gap.start();
+        window.publishAreas({1});
+        probe.stop();
+        takeCommands(server);
+    }
+    std::printf("longest time without event processing in a window run: %.1f ms\n", longestGapMs);
+
+    // 20,000 files: the window's cost per file must not grow with the size of the run. The
+    // engine alone runs beside it, so a machine that slows down with so many connections (a
+    // data connection per file, sockets waiting out their close) shows on both sides.
+    const double perFileSmall = wF / small.files;
+    const double enginePerFileSmall = eF / small.files;
+    double perFileLarge = 0, enginePerFileLarge = 0;
+    int largeFiles = 0;
+    if (large) {
+        const Project big = makeProject(work.filePath("projekt20000"), 400, server);
+        largeFiles = big.files;
+        QList<double> windowTimes, engineTimes;
+        QStringList memory;
+        memory << QString::number(rssKb());
+        for (int run = 0; run < kRuns; ++run) {
+            freshServer(server, big);
+            windowTimes << windowRun(window, big);
+            memory << QString::number(rssKb());
+            freshServer(server, big);
+            engineTimes << engineRun(engine, big);
+        }
+        takeCommands(server);
+        perFileLarge = median(windowTimes) / big.files;
+        enginePerFileLarge = median(engineTimes) / big.files;
+        std::printf("\nfirst publish of %d files in 400 folders\n  engine %s\n  window %s\n", big.files,
+                    qPrintable(timeText(engineTimes)), qPrintable(timeText(windowTimes)));
+        std::printf("memory (resident, KB) before the first and after each window run: %s\n",
+                    qPrintable(memory.join(QStringLiteral(", "))));
+    }
+
+    std::printf("\nratios\n");
+    const double rWE1 = wF / eF, rWE2 = wA / eA, rF = wF / lF, rA = wA / lA;
+    std::printf("  window / engine, first publish:  %.2f (goal <= 1.1) %s\n", rWE1, verdict(rWE1 <= 1.1));
+    std::printf("  window / engine, unchanged:      %.2f (goal <= 1.1) %s\n", rWE2, verdict(rWE2 <= 1.1));
+    std::printf("  window / lftp, first publish:    %.2f (goal <= 0.8) %s\n", rF, verdict(rF <= 0.8));
+    std::printf("  window / lftp, unchanged:        %.2f (goal <= 0.6) %s\n", rA, verdict(rA <= 0.6));
+    std::printf("  longest event gap:               %.1f ms (goal <= 100) %s\n", longestGapMs,
+                verdict(longestGapMs <= 100));
+    if (large) {
+        const double rPF = perFileLarge / perFileSmall;
+        const double rEngine = enginePerFileLarge / enginePerFileSmall;
+        const double rOwn = (perFileLarge / enginePerFileLarge) / (perFileSmall / enginePerFileSmall);
+        std::printf("  cost per file, %d / %d files: window %.2f (goal <= 1.2) %s  (%.3f ms vs %.3f ms)\n",
+                    largeFiles, small.files, rPF, verdict(rPF <= 1.2), perFileLarge * 1e3, perFileSmall * 1e3);
+        std::printf("                                   engine alone %.2f  (%.3f ms vs %.3f ms)\n", rEngine,
+                    enginePerFileLarge * 1e3, enginePerFileSmall * 1e3);
+        std::printf("  window's own share, window / engine at %d against at %d: %.2f (goal <= 1.2) %s\n",
+                    largeFiles, small.files, rOwn, verdict(rOwn <= 1.2));
+    }
+
+    window.hide();
+    server.process.kill();
+    server.process.waitForFinished();
     return 0;
 }
