@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/HtmlEntities.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -77,10 +79,6 @@ BlockRecord ParseProduktZeile(const QString &line);
 // TAB removed, CR LF / CR / LF turned into one blank. Field 4 of a block is written empty.
 QString BasisZeile(const BasisRecord &record);
 QString ProduktZeile(const BlockRecord &block);
-
-// Characters that Windows-1252 cannot hold, written as HTML character references so the
-// block's HTML loses nothing.
-QString encodeHtmlEntities(const QString &html);
 
 // The part of a navigation text before the first "<br>".
 QString nodeText(const QString &text);

@@ -1,0 +1,25 @@
+#include "modules/ModuleWindows.h"
+
+#include "common/EditorConfig.h"
+#include "common/ui/WindowRegistry.h"
+#include "modules/ui/Form_Anschrift.h"
+#include "modules/ui/Form_Editor.h"
+
+namespace vcm {
+
+void registerModuleWindows()
+{
+    auto &r = WindowRegistry::instance();
+    using K = WindowRegistry::Kind;
+    r.registerWindow(QStringLiteral("Form_Anschrift"), QStringLiteral("Kontakt - Einstellungen"), K::Child,
+                     [](QWidget *parent) -> QWidget * { return new Form_Anschrift(parent); });
+    // The two text-editor windows read the values the start procedure gave them when they load.
+    r.registerWindow(QStringLiteral("Form_Editor_Impressum"), QString(), K::Child, [](QWidget *parent) -> QWidget * {
+        return new Form_Editor(EditorConfig::impressum(), parent);
+    });
+    r.registerWindow(QStringLiteral("Form_Editor_Agb"), QString(), K::Child, [](QWidget *parent) -> QWidget * {
+        return new Form_Editor(EditorConfig::agb(), parent);
+    });
+}
+
+} // namespace vcm
