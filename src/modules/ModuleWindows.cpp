@@ -3,6 +3,8 @@
 #include "common/EditorConfig.h"
 #include "common/ui/WindowRegistry.h"
 #include "modules/ui/Form_Anschrift.h"
+#include "modules/ui/Form_Download.h"
+#include "modules/ui/Form_Galerie.h"
 #include "modules/ui/Form_Editor.h"
 
 namespace vcm {
@@ -20,6 +22,10 @@ void registerModuleWindows()
     r.registerWindow(QStringLiteral("Form_Editor_Agb"), QString(), K::Child, [](QWidget *parent) -> QWidget * {
         return new Form_Editor(EditorConfig::agb(), parent);
     });
+    r.registerWindow(QStringLiteral("Form_Download"), QStringLiteral("Download"), K::Child,
+                     [](QWidget *parent) -> QWidget * { return new Form_Download(parent); });
+    r.registerWindow(QStringLiteral("Form_Galerie"), QStringLiteral("Galerie"), K::Child,
+                     [](QWidget *parent) -> QWidget * { return new Form_Galerie(parent); });
 }
 
 } // namespace vcm
