@@ -410,6 +410,22 @@ private slots:
         delete otherSub;
     }
 
+    // A line cut short opens with its missing fields and is saved whole.
+    void shortLine()
+    {
+        writeData({"A", "F\tkurz", "K"});
+        Form_Download *w = open();
+        QCOMPARE(w->list()->count(), 2);
+        QCOMPARE(w->list()->item(1)->text(), QStringLiteral(" -> ---  ---"));
+        QCOMPARE(w->pair()->fileList()->currentText(), QStringLiteral("kein"));
+        clickItem(w->list(), 1);
+        click(w, "Cbt_Übernehmen");
+        QCOMPARE(fields(1).size(), 6);
+        QCOMPARE(fields(1).value(4), QStringLiteral("emptydatei.gif"));
+        QCOMPARE(fields(2).size(), 6);
+        QCOMPARE(fields(2).value(0), QStringLiteral("K"));
+    }
+
     void okWritesAndClosesCancelDiscards()
     {
         writeData({"A", "F\teins\t\t\ta.zip\tK"});

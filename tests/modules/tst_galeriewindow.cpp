@@ -414,6 +414,22 @@ private slots:
         delete otherSub;
     }
 
+    // Lines that do not follow the format open without harm and are saved sanely.
+    void malformedLines()
+    {
+        writeData({"A", "Nur ein Name", "Ohne Zahl\t\t\t\tteam.jpg\tx\tText ohne Gleich"});
+        Form_Galerie *w = open();
+        QCOMPARE(w->list()->item(0)->text(), QStringLiteral("Nur ein Name -> kein"));
+        QCOMPARE(w->labelBPos()->text(), QStringLiteral("1/1"));
+        QCOMPARE(w->bildbeschreibung()->text(), QStringLiteral("Bild 1"));
+        clickItem(w->list(), 1);
+        QCOMPARE(w->labelBPos()->text(), QStringLiteral("1/1"));
+        QCOMPARE(w->bildbeschreibung()->text(), QStringLiteral("Text ohne Gleich"));
+        click(w, "Cbt_Übernehmen");
+        QCOMPARE(fields(1).mid(4), (QStringList{"emptydatei.gif", "1", "Bild 1=emptydatei.gif"}));
+        QCOMPARE(fields(2).mid(4), (QStringList{"team.jpg", "1", "Text ohne Gleich=emptydatei.gif"}));
+    }
+
     void okWritesAndClosesCancelDiscards()
     {
         writeData({"A", kWinter});

@@ -425,8 +425,14 @@ private slots:
             QVERIFY2(lines.contains(area), qPrintable(area));
         QVERIFY(lines.contains("Datei \"daten\\login.kiv\" nicht vorhanden, übersprungen."));
         QVERIFY(lines.contains("Verzeichnis \"extern\\kiv_extern\\\" nicht vorhanden, übersprungen."));
-        // Ten module data files and kiv_extern\ do not exist yet.
-        QCOMPARE(lines.filter("nicht vorhanden, übersprungen.").size(), 11);
+        // The module data files the demo does not have yet, and kiv_extern\, are skipped.
+        int missing = 1;
+        for (const char *name : {"download", "galerie", "termine", "ticker", "kontakt", "impressum", "agb",
+                                 "emailobt", "bestellen", "login"})
+            if (!QFile::exists(root + "/daten/" + name + ".kiv"))
+                ++missing;
+        QVERIFY(missing > 1);
+        QCOMPARE(lines.filter("nicht vorhanden, übersprungen.").size(), missing);
         QCOMPARE(srv.read("kiv_data/basis/bilder/team.jpg"), test::readBytes(root + "/basis/bilder/team.jpg"));
         QCOMPARE(srv.read("kiv_data/daten/produkt.kiv"), test::readBytes(root + "/daten/produkt.kiv"));
         QCOMPARE(srv.read("kiv_data/daten/login.kiv"), QByteArray("users the site still has"));
