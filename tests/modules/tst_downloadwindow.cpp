@@ -8,6 +8,7 @@
 #include "modules/ModuleWindows.h"
 #include "modules/ui/Form_Download.h"
 #include "modules/ui/RichTextEditor.h"
+#include "shell/ShellState.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -424,6 +425,31 @@ private slots:
         QCOMPARE(fields(1).value(4), QStringLiteral("emptydatei.gif"));
         QCOMPARE(fields(2).size(), 6);
         QCOMPARE(fields(2).value(0), QStringLiteral("K"));
+    }
+
+    // "Dateimanager" opens the file manager on the downloads area with MinSizeSkip set; nothing is
+    // stored or written.
+    void fileManagerOpener()
+    {
+        auto &reg = WindowRegistry::instance();
+        reg.registerWindow("Form_DateiManager", "Datei Manager", WindowRegistry::Kind::Child, [](QWidget *) {
+            auto *fm = new QWidget;
+            auto *combo = new QComboBox(fm);
+            combo->setObjectName("Combo_Webseite");
+            combo->addItems({"Seitenmanager", "Download", "Galerie", "Newsletter - Dateianhang"});
+            return fm;
+        });
+        writeData({"A"});
+        Form_Download *w = open();
+        ShellState::MinSizeSkip = false;
+        click(w, "Cbt_DManager");
+        QWidget *fm = reg.loaded("Form_DateiManager");
+        QVERIFY(fm);
+        QVERIFY(ShellState::MinSizeSkip);
+        QCOMPARE(fm->findChild<QComboBox *>("Combo_Webseite")->currentIndex(), 1);
+        QCOMPARE(test::readBytes(dataFile()), QByteArray("A\r\n"));
+        reg.unload("Form_DateiManager");
+        ShellState::MinSizeSkip = false;
     }
 
     void okWritesAndClosesCancelDiscards()

@@ -9,6 +9,7 @@
 #include "modules/ModuleWindows.h"
 #include "modules/ui/Form_Galerie.h"
 #include "modules/ui/RichTextEditor.h"
+#include "shell/ShellState.h"
 #include "support/TestFiles.h"
 
 #include <QComboBox>
@@ -428,6 +429,31 @@ private slots:
         click(w, "Cbt_Übernehmen");
         QCOMPARE(fields(1).mid(4), (QStringList{"emptydatei.gif", "1", "Bild 1=emptydatei.gif"}));
         QCOMPARE(fields(2).mid(4), (QStringList{"team.jpg", "1", "Text ohne Gleich=emptydatei.gif"}));
+    }
+
+    // "Dateimanager" opens the file manager on the gallery area with MinSizeSkip set; nothing is
+    // stored or written.
+    void fileManagerOpener()
+    {
+        auto &reg = WindowRegistry::instance();
+        reg.registerWindow("Form_DateiManager", "Datei Manager", WindowRegistry::Kind::Child, [](QWidget *) {
+            auto *fm = new QWidget;
+            auto *combo = new QComboBox(fm);
+            combo->setObjectName("Combo_Webseite");
+            combo->addItems({"Seitenmanager", "Download", "Galerie", "Newsletter - Dateianhang"});
+            return fm;
+        });
+        writeData({"A"});
+        Form_Galerie *w = open();
+        ShellState::MinSizeSkip = false;
+        click(w, "Cbt_DManager");
+        QWidget *fm = reg.loaded("Form_DateiManager");
+        QVERIFY(fm);
+        QVERIFY(ShellState::MinSizeSkip);
+        QCOMPARE(fm->findChild<QComboBox *>("Combo_Webseite")->currentIndex(), 2);
+        QCOMPARE(test::readBytes(dataFile()), QByteArray("A\r\n"));
+        reg.unload("Form_DateiManager");
+        ShellState::MinSizeSkip = false;
     }
 
     void okWritesAndClosesCancelDiscards()
