@@ -17,11 +17,11 @@ Teile split(const QString &value)
     return {value.left(first), second < 0 ? value.mid(first + 1) : value.mid(first + 1, second - first - 1)};
 }
 
-QString Dateiauswahlwert(const QString &folderEntry, const QString &fileEntry)
+QString Dateiauswahlwert(int folderIndex, const QString &folderEntry, int fileIndex, const QString &fileEntry)
 {
-    if (fileEntry == kKein)
+    if (fileIndex <= 0)
         return kKeineDatei;
-    if (folderEntry == kHauptverzeichnis)
+    if (folderIndex <= 0)
         return fileEntry;
     return folderEntry + QLatin1Char('\\') + fileEntry;
 }
@@ -61,14 +61,14 @@ QStringList folderListing(const QString &areaPath)
     return QStringList{kHauptverzeichnis} + listNames(areaPath, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-QStringList fileListing(const QString &areaPath, const QString &folderEntry)
+QStringList fileListing(const QString &areaPath, const QString &subfolder)
 {
     QString folder = areaPath;
-    if (folderEntry != kHauptverzeichnis) {
-        if (!isStorableName(folderEntry) || folderEntry == QLatin1String(".") || folderEntry == QLatin1String(".."))
+    if (!subfolder.isEmpty()) {
+        if (!isStorableName(subfolder) || subfolder == QLatin1String(".") || subfolder == QLatin1String(".."))
             folder.clear();
         else
-            folder = QDir(areaPath).filePath(folderEntry);
+            folder = QDir(areaPath).filePath(subfolder);
     }
     return QStringList{kKein} + listNames(folder, QDir::Files);
 }
@@ -77,11 +77,11 @@ int findEntry(const QStringList &entries, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    const int exact = int(entries.indexOf(text));
-    if (exact >= 0)
+    const int exact = int(entries.indexOf(text, 1));
+    if (exact >= 1)
         return exact;
     int found = -1;
-    for (int i = 0; i < entries.size(); ++i)
+    for (int i = 1; i < entries.size(); ++i)
         if (entries[i].compare(text, Qt::CaseInsensitive) == 0)
             found = i;
     return found;

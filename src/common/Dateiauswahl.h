@@ -24,9 +24,10 @@ struct Teile
 };
 Teile split(const QString &value);
 
-// The value of a choice: "kein" -> "emptydatei.gif"; in "Hauptverzeichnis" the file name;
-// else folder, "\" and file.
-QString Dateiauswahlwert(const QString &folderEntry, const QString &fileEntry);
+// The value of a choice, told by the entries' places, not their texts (a subfolder may be
+// called "Hauptverzeichnis", a file "kein"): file entry 0 -> "emptydatei.gif"; folder
+// entry 0 -> the file name; else folder, "\" and file.
+QString Dateiauswahlwert(int folderIndex, const QString &folderEntry, int fileIndex, const QString &fileEntry);
 
 // A name that can stand in a stored value: not empty, no "\", TAB, CR or LF.
 bool isStorableName(const QString &name);
@@ -34,10 +35,12 @@ bool isStorableName(const QString &name);
 // "Hauptverzeichnis" and the sorted subfolders of the area folder (no hidden ones).
 QStringList folderListing(const QString &areaPath);
 
-// "kein" and the sorted plain files of the folder entry (no hidden or special files).
-QStringList fileListing(const QString &areaPath, const QString &folderEntry);
+// "kein" and the sorted plain files of a subfolder of the area folder, or of the area folder
+// itself for an empty `subfolder` (no hidden or special files).
+QStringList fileListing(const QString &areaPath, const QString &subfolder);
 
-// The entry a stored text selects: an empty text entry 0; an exact match first (on a
+// The entry a stored text selects among the listed names (entry 0, "Hauptverzeichnis" or
+// "kein", is never one of them): an empty text entry 0; an exact match first (on a
 // case-sensitive file system "Logo.gif" and "logo.gif" may both exist), else the last entry
 // equal with letter case ignored; -1 when none matches.
 int findEntry(const QStringList &entries, const QString &text);

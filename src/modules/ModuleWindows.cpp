@@ -4,6 +4,8 @@
 #include "common/ui/WindowRegistry.h"
 #include "modules/ui/Form_Anschrift.h"
 #include "modules/ui/Form_Bestellen.h"
+#include "modules/ui/Form_Download.h"
+#include "modules/ui/Form_Galerie.h"
 #include "modules/ui/Form_Editor.h"
 #include "modules/ui/Form_Login.h"
 #include "modules/ui/Form_Login_Einst.h"
@@ -35,6 +37,10 @@ void registerModuleWindows()
                      K::Modal, [](QWidget *parent) -> QWidget * { return new Form_Login_Einst(parent); });
     r.registerWindow(QStringLiteral("Form_Bestellen"), QStringLiteral("Bestellschein - Einstellungen"), K::Modal,
                      [](QWidget *parent) -> QWidget * { return new Form_Bestellen(parent); });
+    r.registerWindow(QStringLiteral("Form_Download"), QStringLiteral("Download"), K::Child,
+                     [](QWidget *parent) -> QWidget * { return new Form_Download(parent); });
+    r.registerWindow(QStringLiteral("Form_Galerie"), QStringLiteral("Galerie"), K::Child,
+                     [](QWidget *parent) -> QWidget * { return new Form_Galerie(parent); });
 }
 
 } // namespace vcm

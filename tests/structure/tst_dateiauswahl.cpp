@@ -42,6 +42,8 @@ private slots:
         d.mkpath("basis/bilder");
         d.mkpath("basis/Archiv");
         d.mkpath("basis/.versteckt");
+        d.mkpath("basis/Hauptverzeichnis");
+        touch(area() + "/Hauptverzeichnis/innen.gif");
         touch(area() + "/zebra.gif");
         touch(area() + "/Anfang.gif");
         touch(area() + "/.hidden.gif");
@@ -56,28 +58,39 @@ private slots:
 
     void listings()
     {
-        QCOMPARE(Dateiauswahl::folderListing(area()), (QStringList{"Hauptverzeichnis", "Archiv", "bilder"}));
-        QCOMPARE(Dateiauswahl::fileListing(area(), "Hauptverzeichnis"),
+        QCOMPARE(Dateiauswahl::folderListing(area()),
+                 (QStringList{"Hauptverzeichnis", "Archiv", "bilder", "Hauptverzeichnis"}));
+        QCOMPARE(Dateiauswahl::fileListing(area(), ""),
                  (QStringList{"kein", "Anfang.gif", "hoch.png", "kein", "zebra.gif"}));
+        QCOMPARE(Dateiauswahl::fileListing(area(), "Hauptverzeichnis"), (QStringList{"kein", "innen.gif"}));
         QCOMPARE(Dateiauswahl::fileListing(area(), "fehlt"), QStringList{"kein"});
         QCOMPARE(Dateiauswahl::folderListing(m_dir.filePath("nichts")), QStringList{"Hauptverzeichnis"});
     }
 
+    // The first entries are told by their place: a subfolder called "Hauptverzeichnis" and a
+    // file called "kein" are ordinary names.
     void valueRule_data()
     {
+        QTest::addColumn<int>("folderIndex");
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("fileIndex");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("value");
-        QTest::newRow("kein") << "bilder" << "kein" << "emptydatei.gif";
-        QTest::newRow("root") << "Hauptverzeichnis" << "a.gif" << "a.gif";
-        QTest::newRow("sub") << "bilder" << "a.gif" << "bilder\\a.gif";
+        QTest::newRow("kein") << 2 << "bilder" << 0 << "kein" << "emptydatei.gif";
+        QTest::newRow("root") << 0 << "Hauptverzeichnis" << 1 << "a.gif" << "a.gif";
+        QTest::newRow("sub") << 2 << "bilder" << 1 << "a.gif" << "bilder\\a.gif";
+        QTest::newRow("file named kein") << 0 << "Hauptverzeichnis" << 3 << "kein" << "kein";
+        QTest::newRow("folder named Hauptverzeichnis")
+            << 3 << "Hauptverzeichnis" << 1 << "innen.gif" << "Hauptverzeichnis\\innen.gif";
     }
     void valueRule()
     {
+        QFETCH(int, folderIndex);
         QFETCH(QString, folder);
+        QFETCH(int, fileIndex);
         QFETCH(QString, file);
         QFETCH(QString, value);
-        QCOMPARE(Dateiauswahl::Dateiauswahlwert(folder, file), value);
+        QCOMPARE(Dateiauswahl::Dateiauswahlwert(folderIndex, folder, fileIndex, file), value);
     }
 
     void splitValue()
@@ -96,6 +109,8 @@ private slots:
         QTest::newRow("exact wins") << QStringList{"kein", "Logo.gif", "logo.gif"} << "Logo.gif" << 1;
         QTest::newRow("last equal") << QStringList{"kein", "Logo.gif", "logo.gif"} << "LOGO.GIF" << 2;
         QTest::newRow("none") << QStringList{"kein", "a"} << "b" << -1;
+        QTest::newRow("first entry is no name") << QStringList{"kein", "a"} << "kein" << -1;
+        QTest::newRow("file named kein") << QStringList{"kein", "a", "kein"} << "KEIN" << 2;
     }
     void findEntry()
     {
@@ -151,6 +166,9 @@ private slots:
         QTest::newRow("escaping kept, not loaded") << "..\\draussen.png" << "Hauptverzeichnis"
                                                    << "fehlt: ..\\draussen.png" << "..\\draussen.png";
         QTest::newRow("empty kept") << "" << "Hauptverzeichnis" << "kein" << "";
+        QTest::newRow("file named kein") << "kein" << "Hauptverzeichnis" << "kein" << "kein";
+        QTest::newRow("folder named Hauptverzeichnis") << "hauptverzeichnis\\innen.gif" << "Hauptverzeichnis"
+                                                       << "innen.gif" << "Hauptverzeichnis\\innen.gif";
     }
     void pairValue()
     {

@@ -79,13 +79,20 @@ void Dateiauswahlpaar::addMarked()
     m_files->setCurrentIndex(m_markedIndex);
 }
 
-void Dateiauswahlpaar::fillFiles()
+QString Dateiauswahlpaar::chosenFolder() const
+{
+    return m_folders->currentIndex() > 0 ? m_folders->currentText() : QString();
+}
+
+QStringList Dateiauswahlpaar::fillFiles()
 {
     const QSignalBlocker block(m_files);
-    m_listedFolder = m_folders->currentText();
+    m_listedFolder = chosenFolder();
+    const QStringList files = Dateiauswahl::fileListing(m_area, m_listedFolder);
     m_files->clear();
-    m_files->addItems(Dateiauswahl::fileListing(m_area, m_listedFolder));
+    m_files->addItems(files);
     m_markedIndex = -1;
+    return files;
 }
 
 void Dateiauswahlpaar::zeige(const QString &value)
@@ -113,14 +120,13 @@ void Dateiauswahlpaar::zeige(const QString &value)
         }
         m_folders->setCurrentIndex(f);
     }
-    fillFiles();
+    const QStringList files = fillFiles();
     if (teile.file == Dateiauswahl::kKeineDatei && !unmatched) {
         m_files->setCurrentIndex(0);
     } else if (value.isEmpty()) {
         m_files->setCurrentIndex(0);
         m_keepStored = true;
     } else {
-        const QStringList files = Dateiauswahl::fileListing(m_area, m_listedFolder);
         const int i = unmatched ? -1 : Dateiauswahl::findEntry(files, teile.file);
         if (i > 0 && Dateiauswahl::isStorableName(teile.file)) {
             const QSignalBlocker block(m_files);
@@ -137,7 +143,8 @@ QString Dateiauswahlpaar::value() const
 {
     if (m_keepStored)
         return m_stored;
-    return Dateiauswahl::Dateiauswahlwert(m_folders->currentText(), m_files->currentText());
+    return Dateiauswahl::Dateiauswahlwert(m_folders->currentIndex(), m_folders->currentText(),
+                                          m_files->currentIndex(), m_files->currentText());
 }
 
 void Dateiauswahlpaar::folderClick()
@@ -175,7 +182,7 @@ void Dateiauswahlpaar::refreshFolders()
     }
     folderClick();
     // When the folder has gone, its file list must not stay choosable under another folder.
-    if (m_folders->currentText() != m_listedFolder) {
+    if (chosenFolder() != m_listedFolder) {
         fillFiles();
         m_files->setCurrentIndex(0);
         m_keepStored = false;
@@ -188,13 +195,12 @@ void Dateiauswahlpaar::refreshFiles()
     const bool marked = m_markedIndex >= 0 && m_files->currentIndex() == m_markedIndex;
     const QString remembered = m_files->currentIndex() > 0 && !marked ? m_files->currentText() : QString();
     BlockLaden = true;
-    fillFiles();
+    const QStringList files = fillFiles();
     if (marked) {
         addMarked();
     } else {
         const QSignalBlocker block(m_files);
-        m_files->setCurrentIndex(qMax(0, Dateiauswahl::findEntry(Dateiauswahl::fileListing(m_area, m_listedFolder),
-                                                                 remembered)));
+        m_files->setCurrentIndex(qMax(0, Dateiauswahl::findEntry(files, remembered)));
     }
     BlockLaden = false;
 }
@@ -213,11 +219,24 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
     }
     const QString path = Dateiauswahl::picturePath(m_area, value);
     QImage image;
+    QSizeF natural;
     if (!path.isEmpty()) {
         QImageReader reader(path);
         // Stored orientation, as the file manager's preview and the image editor show it.
         reader.setAutoTransform(false);
+        // A large picture is scaled while it is decoded, so a preview never holds the
+        // whole photograph in memory.
+        const QSize size = reader.size();
+        if (size.isValid()) {
+            natural = QSizeF(size);
+            if (size.width() > m_box.width() || size.height() > m_box.height()) {
+                const QSizeF fitted = Dateiauswahl::fitPreview(natural, QSizeF(m_box));
+                reader.setScaledSize(QSize(qMax(1, qRound(fitted.width())), qMax(1, qRound(fitted.height()))));
+            }
+        }
         image = reader.read();
+        if (!image.isNull() && !natural.isValid())
+            natural = QSizeF(image.size());
     }
     if (image.isNull()) {
         // Keep the box as it is and show nothing.
@@ -226,7 +245,6 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
         m_stretched = false;
         return;
     }
-    const QSizeF natural(image.size());
     m_stretched = natural.width() > m_box.width() || natural.height() > m_box.height();
     m_previewSize = Dateiauswahl::fitPreview(natural, QSizeF(m_box));
     m_preview->setScaledContents(m_stretched);

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 
 namespace vcm {
@@ -81,7 +82,10 @@ signals:
 private:
     void folderClick();
     void fileClick();
-    void fillFiles();
+    // Fills the file list for the chosen folder (nothing selected yet); returns its entries.
+    QStringList fillFiles();
+    // The chosen subfolder, empty for the first entry (the area folder itself).
+    QString chosenFolder() const;
     void addMarked();
 
     QString m_area;

@@ -1,0 +1,501 @@
+#include "modules/ui/Form_Download.h"
+
+#include "common/Dateiauswahl.h"
+#include "common/Fields.h"
+#include "common/FontTable.h"
+#include "common/Numbers.h"
+#include "common/ProjectFolder.h"
+#include "common/ui/ChildActivation.h"
+#include "common/ui/Dateiauswahlpaar.h"
+#include "modules/listfiles/Downloadeintrag.h"
+#include "modules/richtext/RichTextFiles.h"
+#include "modules/ui/RichTextEditor.h"
+#include "modules/ui/TextWindowSupport.h"
+#include "shell/ShellServices.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+namespace vcm {
+
+namespace {
+
+int px(int twips)
+{
+    return Numbers::twipsToPixels(twips);
+}
+
+const QString kTitle = QStringLiteral("Download");
+const QString kStandardStil = QStringLiteral("Z_Download Standard");
+const QString kUeberschriftStil = QStringLiteral("Z_Download Überschrift");
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int left, int height)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setGeometry(px(left), 0, px(1290), px(height));
+    b->setAutoDefault(false);
+    return b;
+}
+
+RichTextVariant downloadVariant()
+{
+    RichTextVariant v;
+    v.kinds = {QStringLiteral("font"), QStringLiteral("font_download")};
+    v.linkTarget = false;
+    v.progressWindow = false;
+    v.headline = true;
+    return v;
+}
+
+// Selects every combo entry with this text in turn, each selection running the combo's
+// Click; without such an entry the selection stays.
+void selectStyle(RichTextEditor *editor, const QString &name)
+{
+    QComboBox *combo = editor->comboSchrift();
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) != name)
+            continue;
+        {
+            const QSignalBlocker block(combo);
+            combo->setCurrentIndex(i);
+        }
+        editor->Combo_Schrift_Click();
+    }
+}
+
+} // namespace
+
+Form_Download::Form_Download(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form_Download"));
+    setWindowTitle(kTitle);
+    resize(px(12120), px(5970));
+
+    m_frameListe = new QGroupBox(QStringLiteral("Dateibeschreibungen"), this);
+    m_frameListe->setObjectName(QStringLiteral("Frame_Dateibeschreibung"));
+    m_frameListe->setGeometry(px(60), px(60), px(5400), px(5370));
+    m_list = new QListWidget(m_frameListe);
+    m_list->setObjectName(QStringLiteral("LB_Beschreibung"));
+    m_list->setAccessibleName(m_frameListe->title());
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setGeometry(px(60), px(225), px(5250), px(4710));
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { LB_Beschreibung_Click(); });
+    m_listButtons = new QWidget(m_frameListe);
+    m_listButtons->setObjectName(QStringLiteral("Picture_Buttons"));
+    m_listButtons->setGeometry(px(60), px(4980), px(5250), px(315));
+    connect(makeButton(m_listButtons, "Cbt_oben", QStringLiteral("Nach oben"), 0, 315), &QPushButton::clicked, this,
+            &Form_Download::Cbt_oben_Click);
+    connect(makeButton(m_listButtons, "Cbt_unten", QStringLiteral("Nach unten"), 1320, 315), &QPushButton::clicked,
+            this, &Form_Download::Cbt_unten_Click);
+    connect(makeButton(m_listButtons, "Cbt_Hinzufügen", QStringLiteral("Hinzufügen"), 2640, 315),
+            &QPushButton::clicked, this, &Form_Download::Cbt_Hinzufügen_Click);
+    connect(makeButton(m_listButtons, "Cbt_Löschen", QStringLiteral("Löschen"), 3960, 315), &QPushButton::clicked,
+            this, &Form_Download::Cbt_Löschen_Click);
+
+    m_frameKategorie = new QGroupBox(QStringLiteral("Kategorie"), this);
+    m_frameKategorie->setObjectName(QStringLiteral("Frame_Kategorie"));
+    m_frameKategorie->setGeometry(px(5520), px(60), px(6540), px(615));
+    m_kategorie = new QLineEdit(m_frameKategorie);
+    m_kategorie->setObjectName(QStringLiteral("TB_Kategorie"));
+    m_kategorie->setAccessibleName(m_frameKategorie->title());
+    m_kategorie->setGeometry(px(75), px(225), px(6390), px(315));
+
+    m_frameDatei = new QGroupBox(QStringLiteral("Dateizuordnung"), this);
+    m_frameDatei->setObjectName(QStringLiteral("Frame_Dateizuordnung"));
+    m_frameDatei->setGeometry(px(5520), px(720), px(6540), px(1035));
+    m_pair = new Dateiauswahlpaar(QStringLiteral("Combo_Path"), QStringLiteral("Combo_Datei"), m_frameDatei, this);
+    m_pair->setAreaPath(ProjectFolder::current().path(QStringLiteral("download")));
+    m_labelPath = new QLabel(QStringLiteral("Pfad:"), m_frameDatei);
+    m_labelPath->setObjectName(QStringLiteral("Label_Path"));
+    m_labelPath->move(px(150), px(285));
+    m_labelPath->setBuddy(m_pair->folderList());
+    m_pair->folderList()->setGeometry(px(780), px(225), px(5655), px(315));
+    m_labelDatei = new QLabel(QStringLiteral("Datei:"), m_frameDatei);
+    m_labelDatei->setObjectName(QStringLiteral("Label_Datei"));
+    m_labelDatei->move(px(150), px(660));
+    m_labelDatei->setBuddy(m_pair->fileList());
+    m_pair->fileList()->setGeometry(px(780), px(600), px(5655), px(315));
+
+    m_editor = new RichTextEditor(downloadVariant(), this);
+    m_editor->setTitle(QStringLiteral("Dateibeschreibung"));
+    m_editor->box()->setAccessibleName(m_editor->title());
+    m_editor->setGeometry(px(5520), px(1800), px(6540), px(3630));
+    m_editor->setBoxWidthReduction(150);
+    if (QAction *headline = m_editor->action(QStringLiteral("Headline")))
+        headline->setCheckable(true);
+    connect(m_editor, &RichTextEditor::headlineClicked, this, &Form_Download::Headline_Click);
+
+    m_buttons = new QWidget(this);
+    m_buttons->setObjectName(QStringLiteral("Picture_Obt"));
+    m_buttons->setGeometry(px(6600), px(5520), px(5430), px(390));
+    connect(makeButton(m_buttons, "Cbt_DManager", QStringLiteral("Dateimanager"), 0, 390), &QPushButton::clicked,
+            this, &Form_Download::Cbt_DManager_Click);
+    connect(makeButton(m_buttons, "Cbt_OK", QStringLiteral("OK"), 1380, 390), &QPushButton::clicked, this,
+            &Form_Download::Cbt_OK_Click);
+    connect(makeButton(m_buttons, "Cbt_Abbrechen", QStringLiteral("Abbrechen"), 2760, 390), &QPushButton::clicked,
+            this, &Form_Download::Cbt_Abbrechen_Click);
+    connect(makeButton(m_buttons, "Cbt_Übernehmen", QStringLiteral("Übernehmen"), 4140, 390), &QPushButton::clicked,
+            this, [this] { Cbt_Übernehmen_Click(); });
+
+    ChildActivation::watch(this, [this] { Form_Activate(); });
+    load();
+}
+
+QString Form_Download::dataPath()
+{
+    return ProjectFolder::current().path(DownloadFile::kPfad);
+}
+
+void Form_Download::load()
+{
+    Downloadzeilen = {QString()};
+    AktuellerEintrag = -1;
+    const QString fontKiv = ProjectFolder::current().path(QStringLiteral("font.kiv"));
+    const FontTable::Result styles = FontTable::read(fontKiv);
+    TextWindowSupport::reportUnreadable(this, kTitle, fontKiv, styles.ok);
+    m_editor->ladeSchriftstile(styles);
+    m_editor->selectFirstStyle();
+    m_editor->Combo_Schrift_Click();
+
+    const DownloadFile::Content content = DownloadFile::read(dataPath());
+    TextWindowSupport::reportUnreadable(this, kTitle, dataPath(), content.found);
+    if (content.lines.isEmpty()) {
+        LB_Aktualisieren();
+        return;
+    }
+    Downloadzeilen = content.lines;
+    LB_Aktualisieren();
+    selectEntry(0);
+}
+
+QString Form_Download::listText(const QString &line) const
+{
+    return Downloadeintrag::fromLine(line).listText();
+}
+
+void Form_Download::LB_Aktualisieren()
+{
+    const QSignalBlocker block(m_list);
+    if (Downloadzeilen.isEmpty() || (Downloadzeilen.size() == 1 && Downloadzeilen.first().isEmpty())) {
+        m_pair->fileList()->setCurrentIndex(0);
+        m_kategorie->clear();
+        m_list->clear();
+        Downloadzeilen = {QString()};
+        Dateizuordnung_Off();
+        return;
+    }
+    m_list->clear();
+    for (const QString &line : std::as_const(Downloadzeilen))
+        m_list->addItem(listText(line));
+}
+
+void Form_Download::Dateizuordnung_On()
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_kategorie), static_cast<QWidget *>(m_frameKategorie),
+                       static_cast<QWidget *>(m_labelDatei), static_cast<QWidget *>(m_pair->fileList()),
+                       static_cast<QWidget *>(m_labelPath), static_cast<QWidget *>(m_pair->folderList()),
+                       static_cast<QWidget *>(m_editor), static_cast<QWidget *>(m_frameDatei)})
+        w->setEnabled(true);
+}
+
+void Form_Download::Dateizuordnung_Off()
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_kategorie), static_cast<QWidget *>(m_frameKategorie),
+                       static_cast<QWidget *>(m_labelDatei), static_cast<QWidget *>(m_pair->fileList()),
+                       static_cast<QWidget *>(m_labelPath), static_cast<QWidget *>(m_pair->folderList()),
+                       static_cast<QWidget *>(m_editor)})
+        w->setEnabled(false);
+    m_editor->box()->clear();
+    m_frameDatei->setEnabled(false);
+}
+
+void Form_Download::Headline_Off()
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_labelPath), static_cast<QWidget *>(m_pair->folderList()),
+                       static_cast<QWidget *>(m_labelDatei), static_cast<QWidget *>(m_pair->fileList())})
+        w->setEnabled(true);
+}
+
+void Form_Download::Headline_On()
+{
+    for (QWidget *w : {static_cast<QWidget *>(m_labelPath), static_cast<QWidget *>(m_pair->folderList()),
+                       static_cast<QWidget *>(m_labelDatei), static_cast<QWidget *>(m_pair->fileList())})
+        w->setEnabled(false);
+}
+
+void Form_Download::selectEntry(int index)
+{
+    {
+        const QSignalBlocker block(m_list);
+        m_list->setCurrentRow(index);
+    }
+    LB_Beschreibung_Click();
+}
+
+void Form_Download::LB_Beschreibung_Click()
+{
+    const int i = m_list->currentRow();
+    if (m_list->count() == 0 || i < 0 || i >= Downloadzeilen.size())
+        return;
+    DownSpeichern();
+    Ladesperre = true;
+    const Downloadeintrag e = Downloadeintrag::fromLine(Downloadzeilen[i]);
+    AktuelleEintragsart = e.Eintragsart;
+    QAction *headline = m_editor->action(QStringLiteral("Headline"));
+    if (AktuelleEintragsart == QLatin1String("F")) {
+        headline->setChecked(false);
+        Headline_Off();
+    } else if (AktuelleEintragsart == QLatin1String("K")) {
+        headline->setChecked(true);
+        Headline_On();
+    }
+    EintragHTML = e.HTML;
+    EintragRTF = e.RTF;
+    m_editor->setRtf(RichTextFiles::rtfFromLine(e.RTF));
+    Dateiauswahl_Setzen(e.Datei);
+    m_kategorie->setText(e.Kategorie);
+    QTextCursor end = m_editor->box()->textCursor();
+    end.movePosition(QTextCursor::End);
+    m_editor->box()->setTextCursor(end);
+    Ladesperre = false;
+    AktuellerEintrag = i;
+}
+
+void Form_Download::DownSpeichern()
+{
+    if (Ladesperre || AktuellerEintrag < 0 || AktuellerEintrag >= Downloadzeilen.size() || m_list->currentRow() < 0
+        || AktuelleEintragsart.isEmpty())
+        return;
+    QAction *headline = m_editor->action(QStringLiteral("Headline"));
+    if (AktuelleEintragsart == QLatin1String("K")) {
+        headline->setChecked(true);
+        Headline_On();
+    } else if (AktuelleEintragsart == QLatin1String("F")) {
+        headline->setChecked(false);
+        Headline_Off();
+    }
+    const QString plain = m_editor->box()->toPlainText();
+    const QString html = GetHTML();
+    const Downloadeintrag e = Downloadeintrag::fromEditor(AktuelleEintragsart, plain, html, m_editor->rtf(),
+                                                          Dateiauswahl_Lesen(), m_kategorie->text());
+    EintragHTML = e.HTML;
+    EintragRTF = e.RTF;
+    Downloadzeilen[AktuellerEintrag] = e.line();
+    if (AktuelleEintragsart == QLatin1String("F") || AktuelleEintragsart == QLatin1String("K"))
+        if (QListWidgetItem *item = m_list->item(AktuellerEintrag))
+            item->setText(e.listText());
+}
+
+QString Form_Download::GetHTML()
+{
+    return m_editor->GetHTML();
+}
+
+void Form_Download::Dateiauswahl_Setzen(const QString &value)
+{
+    m_pair->zeige(value);
+}
+
+QString Form_Download::Dateiauswahl_Lesen() const
+{
+    return m_pair->value();
+}
+
+void Form_Download::Cbt_Hinzufügen_Click()
+{
+    if (m_kategorie->text().isEmpty())
+        m_kategorie->setText(QStringLiteral("Standard"));
+    const QString line = Downloadeintrag::neu(m_kategorie->text()).line();
+    if (m_list->count() == 0) {
+        Downloadzeilen = {line};
+        LB_Aktualisieren();
+        selectEntry(0);
+        Dateizuordnung_On();
+    } else {
+        const int i = qMax(0, m_list->currentRow());
+        Downloadzeilen.insert(i + 1, line);
+        LB_Aktualisieren();
+        selectEntry(i + 1);
+    }
+
+    // The new description "Neu", plain, in the downloads' standard style.
+    RichTextBox *box = m_editor->box();
+    QTextCharFormat plain;
+    plain.setFontWeight(QFont::Normal);
+    plain.setFontItalic(false);
+    plain.setFontUnderline(false);
+    box->mergeCurrentCharFormat(plain);
+    {
+        const QSignalBlocker block(m_editor->comboSchrift());
+        for (int k = 0; k < m_editor->comboSchrift()->count(); ++k)
+            if (m_editor->comboSchrift()->itemText(k) == kStandardStil)
+                m_editor->comboSchrift()->setCurrentIndex(k);
+    }
+    QTextCursor c(box->document());
+    c.select(QTextCursor::Document);
+    c.insertText(QStringLiteral("Neu"), plain);
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(plain);
+    box->setTextCursor(c);
+    m_editor->Combo_Schrift_Click();
+    box->setFocus();
+}
+
+void Form_Download::Cbt_Löschen_Click()
+{
+    Ladesperre = true;
+    const int count = m_list->count();
+    if (count > 1) {
+        int i = m_list->currentRow();
+        if (i < 0)
+            i = count - 1;
+        Downloadzeilen.removeAt(i);
+        LB_Aktualisieren();
+        if (i == m_list->count())
+            --i;
+        selectEntry(i);
+        AktuellerEintrag = i;
+    } else if (count == 1) {
+        Downloadzeilen = {QString()};
+        LB_Aktualisieren();
+        AktuellerEintrag = -1;
+    }
+    Ladesperre = false;
+}
+
+void Form_Download::Cbt_oben_Click()
+{
+    DownSpeichern();
+    Ladesperre = true;
+    const int i = m_list->currentRow();
+    if (i > 0 && i < Downloadzeilen.size()) {
+        Downloadzeilen.swapItemsAt(i, i - 1);
+        LB_Aktualisieren();
+        selectEntry(i - 1);
+    }
+    AktuellerEintrag = m_list->currentRow();
+    Ladesperre = false;
+}
+
+void Form_Download::Cbt_unten_Click()
+{
+    DownSpeichern();
+    Ladesperre = true;
+    const int i = m_list->currentRow();
+    if (i >= 0 && i < m_list->count() - 1) {
+        Downloadzeilen.swapItemsAt(i, i + 1);
+        LB_Aktualisieren();
+        selectEntry(i + 1);
+    }
+    AktuellerEintrag = m_list->currentRow();
+    Ladesperre = false;
+}
+
+void Form_Download::Headline_Click()
+{
+    if (m_list->count() == 0 || m_list->currentRow() < 0)
+        return;
+    QString style;
+    if (AktuelleEintragsart != QLatin1String("F")) {
+        AktuelleEintragsart = QStringLiteral("F");
+        style = kStandardStil;
+    } else {
+        AktuelleEintragsart = QStringLiteral("K");
+        style = kUeberschriftStil;
+    }
+    QTextCursor all(m_editor->box()->document());
+    all.select(QTextCursor::Document);
+    m_editor->box()->setTextCursor(all);
+    selectStyle(m_editor, style);
+    const int i = m_list->currentRow();
+    LB_Aktualisieren();
+    selectEntry(i);
+}
+
+void Form_Download::Form_Activate()
+{
+    if (m_list->count() == 0 || m_list->currentRow() < 0)
+        return;
+    LB_Beschreibung_Click();
+}
+
+void Form_Download::Cbt_DManager_Click()
+{
+    ShellServices::openFileManager(1, true);
+}
+
+bool Form_Download::Cbt_Übernehmen_Click()
+{
+    DownSpeichern();
+    const QString path = dataPath();
+    const QStringList lines = m_list->count() > 0 ? Downloadzeilen : QStringList();
+    const bool ok = TextWindowSupport::ensureFolder(path) && DownloadFile::write(path, lines).ok;
+    return TextWindowSupport::reportWrite(this, kTitle, path, ok);
+}
+
+void Form_Download::Cbt_OK_Click()
+{
+    // What could not be written stays on the screen.
+    if (Cbt_Übernehmen_Click())
+        TextWindowSupport::closeWindow(this);
+}
+
+void Form_Download::Cbt_Abbrechen_Click()
+{
+    TextWindowSupport::closeWindow(this);
+}
+
+void Form_Download::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A window too small for the margins ends the layout where a size would be negative.
+    const int sw = width(), sh = height();
+    const int obtLeft = sw - m_buttons->width() - px(60);
+    const int obtTop = sh - m_buttons->height() - px(60);
+    if (obtLeft < 0 || obtTop < 0)
+        return;
+    m_buttons->move(obtLeft, obtTop);
+    const int listFrameH = sh - m_frameListe->y() - px(540);
+    if (listFrameH < 0)
+        return;
+    m_frameListe->resize(m_frameListe->width(), listFrameH);
+    const int buttonsTop = listFrameH - m_listButtons->height() - px(75);
+    if (buttonsTop < 0)
+        return;
+    m_listButtons->move(m_listButtons->x(), buttonsTop);
+    const int listH = listFrameH - m_list->y() - px(435);
+    if (listH < 0)
+        return;
+    m_list->resize(m_list->width(), listH);
+    const int editW = sw - m_editor->x() - px(60);
+    const int editH = sh - m_editor->y() - px(540);
+    if (editW < 0 || editH < 0)
+        return;
+    m_editor->resize(editW, editH);
+    const int rightW = sw - m_frameKategorie->x() - px(60);
+    if (rightW < 0)
+        return;
+    m_frameKategorie->resize(rightW, m_frameKategorie->height());
+    const int katW = rightW - m_kategorie->x() - px(75);
+    if (katW < 0)
+        return;
+    m_kategorie->resize(katW, m_kategorie->height());
+    m_frameDatei->resize(rightW, m_frameDatei->height());
+    const int comboW = rightW - m_pair->folderList()->x() - px(105);
+    if (comboW < 0)
+        return;
+    m_pair->folderList()->resize(comboW, m_pair->folderList()->height());
+    m_pair->fileList()->resize(comboW, m_pair->fileList()->height());
+}
+
+} // namespace vcm
