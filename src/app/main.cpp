@@ -7,6 +7,7 @@
 #include "structure/StructureWindows.h"
 #include "structure/pages/PageFiles.h"
 #include "transfer/TransferWindows.h"
+#include "newsletter/NewsletterWindows.h"
 #include "structure/zovedit/EditingSurfaceSetup.h"
 #include "structure/zovedit/ZOVEditSetup.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     vcm::registerStructureWindows();
     vcm::registerZovEdit();
     vcm::registerTransferWindows();
+    vcm::registerNewsletterWindows();
 
     const vcm::ProjectFolder folder = vcm::ProjectFolder::fromApplication();
     // A save of the page files cut short is completed or undone before anything reads or
