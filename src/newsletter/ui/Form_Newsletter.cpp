@@ -59,7 +59,8 @@ Form_Newsletter::Form_Newsletter(QWidget *parent) : QWidget(parent)
     TB_Name = new QLineEdit(frameAktuell);
     TB_Name->setObjectName(QStringLiteral("TB_Name"));
     TB_Name->setAccessibleName(QStringLiteral("Name"));
-    TB_Name->setMaxLength(40);
+    // At most 40 characters can be typed; the name shown with its ".txt" may be longer.
+    TB_Name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,40}")), TB_Name));
     Cbt_OK = button(frameAktuell, "Cbt_OK", "OK");
     auto *aktuellLayout = new QVBoxLayout(frameAktuell);
     aktuellLayout->addWidget(File_Name, 1);
@@ -178,7 +179,9 @@ Form_Newsletter::Form_Newsletter(QWidget *parent) : QWidget(parent)
     // 8835 x 7605 twips
     resize(589, 507);
 
-    connect(File_Name, &QListWidget::currentRowChanged, this, [this] {
+    // The selection, not the current entry: a list that gets the focus makes its first
+    // entry current without choosing it.
+    connect(File_Name, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_fuellt)
             auswahlGeaendert();
     });
@@ -187,8 +190,9 @@ Form_Newsletter::Form_Newsletter(QWidget *parent) : QWidget(parent)
     connect(cbtLoeschen, &QPushButton::clicked, this, &Form_Newsletter::loeschen);
     connect(Cbt_Senden, &QPushButton::clicked, this, &Form_Newsletter::senden);
     connect(Combo_Anhang, &QComboBox::activated, this, &Form_Newsletter::anhangGewaehlt);
-    connect(List_Anhang, &QListWidget::currentRowChanged, this,
-            [this](int row) { Cbt_Anhang_Loeschen->setEnabled(row >= 0 && Frame_Dateianhang->isEnabled()); });
+    connect(List_Anhang, &QListWidget::itemSelectionChanged, this, [this] {
+        Cbt_Anhang_Loeschen->setEnabled(!List_Anhang->selectedItems().isEmpty() && Frame_Dateianhang->isEnabled());
+    });
     connect(Cbt_Anhang_Loeschen, &QPushButton::clicked, this, &Form_Newsletter::anhangLoeschen);
     connect(Cbt_Datei_Manager, &QPushButton::clicked, this, [this] {
         SaveNewsletter();
@@ -215,6 +219,12 @@ Form_Newsletter::Form_Newsletter(QWidget *parent) : QWidget(parent)
     Cbt_Anhang_Loeschen->setEnabled(false);
     setEditingEnabled(false);
     CB_Variabel->setCurrentIndex(0);
+}
+
+QListWidgetItem *Form_Newsletter::gewaehlt() const
+{
+    const auto items = File_Name->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
 }
 
 QString Form_Newsletter::pfad(const QString &datei) const
@@ -244,7 +254,7 @@ void Form_Newsletter::setEditingEnabled(bool on)
         w->setEnabled(on);
     // A half-typed new name names no file that could be sent.
     Cbt_Senden->setEnabled(on && !m_neuerName);
-    Cbt_Anhang_Loeschen->setEnabled(on && List_Anhang->currentRow() >= 0);
+    Cbt_Anhang_Loeschen->setEnabled(on && !List_Anhang->selectedItems().isEmpty());
 }
 
 void Form_Newsletter::nameSchreibgeschuetzt(bool readOnly)
@@ -336,7 +346,7 @@ void Form_Newsletter::auswahlGeaendert()
         Cbt_OK->setEnabled(false);
         nameSchreibgeschuetzt(true);
     }
-    QListWidgetItem *item = File_Name->currentItem();
+    QListWidgetItem *item = gewaehlt();
     laden(item ? item->text() : QString());
 }
 
@@ -349,11 +359,11 @@ void Form_Newsletter::aktivieren()
     fuelleAnhaenge();
     if (m_neuerName) {
         // Keep what is being typed; only the lists follow the folders.
-        const QString current = File_Name->currentItem() ? File_Name->currentItem()->text() : QString();
+        const QString current = gewaehlt() ? gewaehlt()->text() : QString();
         fuelleListe(current);
     } else {
         fuelleListe(m_geladen.isEmpty() ? TB_Name->text() : m_geladen);
-        QListWidgetItem *item = File_Name->currentItem();
+        QListWidgetItem *item = gewaehlt();
         if (!item && !m_geladen.isEmpty())
             TB_Name->clear();
         laden(item ? item->text() : QString());
@@ -381,7 +391,7 @@ void Form_Newsletter::abbrechenNeu()
     Cbt_OK->setEnabled(false);
     nameSchreibgeschuetzt(true);
     // The boxes were emptied for the new name: show the selected newsletter's file again.
-    QListWidgetItem *item = File_Name->currentItem();
+    QListWidgetItem *item = gewaehlt();
     TB_Name->setText(item ? item->text() : QString());
     laden(item ? item->text() : QString());
 }
@@ -424,14 +434,14 @@ void Form_Newsletter::erstellen()
     Cbt_OK->setEnabled(false);
     nameSchreibgeschuetzt(true);
     fuelleListe(datei);
-    QListWidgetItem *item = File_Name->currentItem();
+    QListWidgetItem *item = gewaehlt();
     laden(item ? item->text() : QString());
 }
 
 void Form_Newsletter::loeschen()
 {
     if (File_Name->count() > 0) {
-        const int row = File_Name->currentRow();
+        const int row = gewaehlt() ? File_Name->row(gewaehlt()) : -1;
         const QString datei = m_geladen;
         if (!datei.isEmpty()) {
             SaveNewsletter();
@@ -443,14 +453,14 @@ void Form_Newsletter::loeschen()
             m_fuellt = true;
             File_Name->setCurrentRow(qBound(0, row - 1, File_Name->count() - 1));
             m_fuellt = false;
-            TB_Name->setText(File_Name->currentItem()->text());
+            TB_Name->setText(gewaehlt()->text());
             if (!m_neuerName)
-                laden(File_Name->currentItem()->text());
+                laden(gewaehlt()->text());
         }
         if (File_Name->count() == 0 && !m_neuerName)
             TB_Name->clear();
     }
-    if (!File_Name->currentItem()) {
+    if (!gewaehlt()) {
         m_geladen.clear();
         leeren();
         setEditingEnabled(false);
@@ -488,7 +498,8 @@ void Form_Newsletter::anhangGewaehlt(int index)
 
 void Form_Newsletter::anhangLoeschen()
 {
-    const int row = List_Anhang->currentRow();
+    const auto selected = List_Anhang->selectedItems();
+    const int row = selected.isEmpty() ? -1 : List_Anhang->row(selected.first());
     if (row >= 0) {
         delete List_Anhang->takeItem(row);
         if (List_Anhang->count() > 0)

@@ -8,6 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -58,6 +59,7 @@ private:
     void platzhalter(int index);
     void abbrechenNeu();
     QString pfad(const QString &datei) const;
+    QListWidgetItem *gewaehlt() const;
 
     QListWidget *File_Name;
     QLineEdit *TB_Name;
