@@ -233,6 +233,201 @@ private slots:
         }
     }
 
+    // ---- sending ------------------------------------------------------------------------
+
+    // Three addresses without group; "D@x.de" first in the file, listed last.
+    void prepareSending(int ftpPort, const QString &scriptBase)
+    {
+        TransferSettings s;
+        s.port = QString::number(ftpPort);
+        s.servername = "127.0.0.1";
+        s.benutzername = "user";
+        s.passwort = "secret";
+        s.passiv = true;
+        QVERIFY(TransferSettingsFile::save(m_dir->path(), s).ok);
+        writeRaw(file("newsletter/adressen/adressen.kiv"),
+                 ("3\r\nKopf\r\n" + rec("1-1", "Dora", "", "D@x.de") + "\r\n" + rec("2-2", "Bert", "", "b@x.de") + "\r\n"
+                  + rec("3-3", "Anna", "", "a@x.de") + "\r\n" + rec("4-4", "Otto", "", "o@x.de") + "\r\n")
+                     .toLatin1());
+        writeRaw(file("newsletter/adressen/idout.kiv"), "4-4 \r\n");
+        writeRaw(file("newsletter/Info.txt"), "info@site.de\r\nBetreff\r\n1|info.pdf|\r\nText\r\n");
+        writeRaw(file("newsletter/anhang/info.pdf"), "pdf");
+        writeRaw(file("zuzoruz.kiv"), ("NL-Adresse=" + scriptBase + "\r\nProxyserver=off\r\n").toLatin1());
+    }
+
+    void sending_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArrayList>("targets");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("stillChecked");
+        const QByteArray a = "/kiv_inc/newsletter/send.php?id=3-3", b = "/kiv_inc/newsletter/send.php?id=2-2",
+                         d = "/kiv_inc/newsletter/send.php?id=1-1";
+        const QString all = "a@x.de , Nach , Anna , ", bl = "b@x.de , Nach , Bert , ", dl = "D@x.de , Nach , Dora , ";
+        const QString done = "Der Vorgang wurde erfolgreich abgeschlossen.",
+                      notAll = "Es konnten nicht alle Adressen erfolgreich beschickt werden.";
+        QTest::newRow("every answer OK!") << "" << "ok" << QByteArrayList{a, b, d} << "Senden abgeschlossen!" << done
+                                          << QStringList{};
+        QTest::newRow("OK! with a line break") << "" << "crlf" << QByteArrayList{a, b, d} << "Senden abgeschlossen!"
+                                               << notAll << QStringList{bl};
+        QTest::newRow("no answer") << "" << "dead" << QByteArrayList{a, b, d} << "Senden abgeschlossen!" << notAll
+                                   << QStringList{bl};
+        QTest::newRow("page rendered first")
+            << "News & Infos" << "ok"
+            << QByteArrayList{"/index.php?page=News%20%26%20Infos&tplext=_mail", a, b, d} << "Senden abgeschlossen!"
+            << done << QStringList{};
+        QTest::newRow("page not rendered") << "Aktuell" << "render"
+                                           << QByteArrayList{"/index.php?page=Aktuell&tplext=_mail"}
+                                           << "Fehler beim Erstellen der HTML-Datei!" << "" << QStringList{all, bl, dl};
+        QTest::newRow("upload refused") << "" << "stor" << QByteArrayList{} << "Fehler! Senden abgebrochen!" << ""
+                                        << QStringList{all, bl, dl};
+        QTest::newRow("publish aborted") << "" << "noftp" << QByteArrayList{} << "Fehler! Senden abgebrochen!" << ""
+                                         << QStringList{all, bl, dl};
+    }
+    void sending()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        QFETCH(QByteArrayList, targets);
+        // The first upload of the run is the address book (the attachment is on the server already).
+        FtpTestServer srv(how == "stor" ? QStringList{"--fail-stor", "1"} : QStringList{});
+        QVERIFY(srv.isRunning());
+        srv.put("kiv_data/daten/.keep");
+        srv.put("kiv_data/anhang/info.pdf", "pdf");
+        HttpTestServer http;
+        QVERIFY(http.isRunning());
+        prepareSending(how == "noftp" ? 1 : srv.port(), http.url("/"));
+        if (how != "stor")
+            writeRaw(file("kivfiles.log"), "");
+        else
+            srv.put("kiv_data/anhang/info.pdf", "pdf");
+        if (how == "crlf")
+            http.setAnswer("/kiv_inc/newsletter/send.php?id=2-2", HttpTestServer::Answer::text("OK!\n"));
+        if (how == "dead")
+            http.setAnswer("/kiv_inc/newsletter/send.php?id=2-2", HttpTestServer::Answer::dead());
+        if (how == "render")
+            http.setAnswer("/index.php", HttpTestServer::Answer::text("ERR"));
+
+        Form_Newsletter_Senden w;
+        w.setNewsletter("Info.txt", page);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QListWidget>(&w, "LB_Adressen");
+        QCOMPARE(texts(list), QStringList({"a@x.de , Nach , Anna , ", "b@x.de , Nach , Bert , ",
+                                           "D@x.de , Nach , Dora , "}));
+        click(&w, "Cbt_Alle_aus");
+        QCOMPARE(checkedTexts(list).size(), 3);
+        click(&w, "Cbt_Senden");
+        QCOMPARE(http.targets(), targets);
+        QTEST(child<QLineEdit>(&w, "TB_Status")->text(), "status");
+        QTEST(checkedTexts(list), "stillChecked");
+        for (const auto &r : http.requests())
+            QCOMPARE(r.header("User-Agent"), QByteArray("ZUZORUZ Control"));
+        if (message.isEmpty()) {
+            QVERIFY(m_messages.isEmpty());
+        } else {
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter - Senden"));
+            QCOMPARE(m_messages[0].text, message);
+            QVERIFY(m_messages[0].icon == MessageService::Icon::Information);
+        }
+        if (how == "noftp" || how == "stor") {
+            QVERIFY(!srv.exists("kiv_data/daten/newsletter.kiv"));
+        } else {
+            QCOMPARE(srv.read("kiv_data/daten/adressen.kiv"), test::readBytes(file("newsletter/adressen/adressen.kiv")));
+            QCOMPARE(srv.read("kiv_data/daten/newsletter.kiv"), test::readBytes(file("newsletter/Info.txt")));
+        }
+        QVERIFY(child<QPushButton>(&w, "Cbt_Senden")->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "Cbt_Abbrechen")->isEnabled());
+        QVERIFY(!w.isRunning());
+    }
+
+    // Groups come trimmed, once each, without those of unsubscribed addresses; checking a
+    // group lists its addresses, unchecked again the addresses without group.
+    void sendingGroups()
+    {
+        writeRaw(file("newsletter/adressen/adressen.kiv"),
+                 ("3\r\nK\r\n" + rec("1-1", "Vera", "News, VIP", "v@x.de") + "\r\n" + rec("2-2", "Olaf", "Aus", "o@x.de")
+                  + "\r\n" + rec("3-3", "Nina", " News ", "n@x.de") + "\r\n" + rec("4-4", "Karl", "", "k@x.de") + "\r\n")
+                     .toLatin1());
+        writeRaw(file("newsletter/adressen/idout.kiv"), "2-2\r\n");
+        Form_Newsletter_Senden w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *gruppen = child<QListWidget>(&w, "LB_Gruppen");
+        auto *adressen = child<QListWidget>(&w, "LB_Adressen");
+        QCOMPARE(texts(gruppen), QStringList({"News", "VIP"}));
+        QCOMPARE(texts(adressen), QStringList({"k@x.de , Nach , Karl , "}));
+        toggleEntry(gruppen, "VIP");
+        QCOMPARE(texts(adressen), QStringList({"v@x.de , Nach , Vera , "}));
+        click(&w, "Cbt_Alle_aus");
+        toggleEntry(gruppen, "News");
+        QCOMPARE(texts(adressen), QStringList({"n@x.de , Nach , Nina , ", "v@x.de , Nach , Vera , "}));
+        QCOMPARE(checkedTexts(adressen), QStringList());
+        toggleEntry(gruppen, "News");
+        toggleEntry(gruppen, "VIP");
+        QCOMPARE(texts(adressen), QStringList({"k@x.de , Nach , Karl , "}));
+        // Nothing checked: a message, no request.
+        click(&w, "Cbt_Senden");
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, QStringLiteral("Es wurden keine Adressen ausgewählt!"));
+        QVERIFY(m_messages[0].icon == MessageService::Icon::Exclamation);
+    }
+
+    void sendingEmptyList()
+    {
+        HttpTestServer http;
+        prepareSending(1, http.url("/"));
+        writeRaw(file("newsletter/adressen/adressen.kiv"), "0\r\nK\r\n");
+        Form_Newsletter_Senden w;
+        w.show();
+        click(&w, "Cbt_Senden");
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(child<QLineEdit>(&w, "TB_Status")->text(), QString());
+        QVERIFY(http.requests().isEmpty());
+    }
+
+    // "Abbrechen" during the second request ends the run after it; the window does not
+    // close and its lists do not take clicks while the run goes on.
+    void sendingCancelled()
+    {
+        FtpTestServer srv;
+        srv.put("kiv_data/daten/.keep");
+        srv.put("kiv_data/anhang/.keep");
+        HttpTestServer http;
+        prepareSending(srv.port(), http.url("/"));
+        http.setAnswer("/kiv_inc/newsletter/send.php?id=2-2", HttpTestServer::Answer::slow(800));
+        Form_Newsletter_Senden w;
+        w.setNewsletter("Info.txt", "");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(&w, "Cbt_Alle_aus");
+        bool refusedClose = false, locked = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (http.requests().size() < 2 || locked)
+                return;
+            locked = !child<QListWidget>(&w, "LB_Gruppen")->isEnabled() && !child<QPushButton>(&w, "Cbt_Senden")->isEnabled();
+            w.close();
+            refusedClose = w.isVisible();
+            click(&w, "Cbt_Abbrechen");
+        });
+        poll.start(50);
+        click(&w, "Cbt_Senden");
+        poll.stop();
+        QVERIFY(locked);
+        QVERIFY(refusedClose);
+        QCOMPARE(http.targets(), QByteArrayList({"/kiv_inc/newsletter/send.php?id=3-3", "/kiv_inc/newsletter/send.php?id=2-2"}));
+        QCOMPARE(child<QLineEdit>(&w, "TB_Status")->text(), QStringLiteral("Senden abgebrochen!"));
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(checkedTexts(child<QListWidget>(&w, "LB_Adressen")), QStringList({"D@x.de , Nach , Dora , "}));
+        w.close();
+        QVERIFY(!w.isVisible());
+    }
+
     // ---- newsletter window ---------------------------------------------------------------
 
     // Clicking a newsletter loads it and writes it back at once: current sender, only the
