@@ -661,6 +661,36 @@ private slots:
         QCOMPARE(QDir(file("newsletter")).entryList({"*.txt"}), QStringList());
     }
 
+    // "Senden" saves the boxes first and hands the selected file and its page on.
+    void sendOpensSendingWindow()
+    {
+        writeRaw(file("newsletter/Info.txt"), "\r\n\r\n0|\r\nText\r\n");
+        Form_Newsletter w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickEntry(child<QListWidget>(&w, "File_Name"), "Info.txt");
+        auto *page = child<QLineEdit>(&w, "TB_Seiteninhalt");
+        page->setFocus();
+        QTest::keyClicks(page, "Aktuell");
+        QString datei, seite, title;
+        QByteArray saved;
+        QTimer::singleShot(0, &w, [&] {
+            if (auto *s = qobject_cast<Form_Newsletter_Senden *>(QApplication::activeModalWidget())) {
+                datei = s->datei();
+                seite = s->seite();
+                title = s->windowTitle();
+                saved = test::readBytes(file("newsletter/Info.txt"));
+                click(s, "Cbt_Schließen");
+            }
+        });
+        click(&w, "Cbt_Senden");
+        QCOMPARE(title, QStringLiteral("Newsletter - Senden"));
+        QCOMPARE(datei, QStringLiteral("Info.txt"));
+        QCOMPARE(seite, QStringLiteral("Aktuell"));
+        QCOMPARE(saved, QByteArray("\r\n\r\n0|Aktuell\r\nText\r\n"));
+        QVERIFY(!WindowRegistry::instance().isLoaded("Form_Newsletter_Senden"));
+    }
+
     // "Einstellungen" opens the settings without owner; it closes with the main window.
     void settingsWithoutOwner()
     {

@@ -23,6 +23,8 @@ public:
 
     // The newsletter to send: its file in newsletter\ ("Sommer.txt") and its page.
     void setNewsletter(const QString &datei, const QString &seite);
+    const QString &datei() const { return m_datei; }
+    const QString &seite() const { return m_seite; }
     bool isRunning() const { return m_laeuft; }
 
     // Time limits of the script requests (tests shorten them).
