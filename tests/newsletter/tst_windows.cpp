@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -496,6 +498,36 @@ private slots:
         QCOMPARE(test::readBytes(file("newsletter/Info.txt")), QByteArray("\r\nAlt neu\r\n0|Seite1\r\nText\r\n"));
         QCOMPARE(texts(child<QListWidget>(&w, "File_Name")), QStringList({"Info.txt", "Neu.txt"}));
         QCOMPARE(child<QComboBox>(&w, "Combo_Anhang")->itemText(1), QStringLiteral("c.pdf"));
+    }
+
+    // As a child window: switching to another child window keeps the typing, coming back
+    // shows what was added to the folders meanwhile.
+    void childWindowActivation()
+    {
+        writeRaw(file("newsletter/Info.txt"), "\r\nAlt\r\n0|\r\nText\r\n");
+        QMdiArea area;
+        area.resize(900, 700);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto *w = new Form_Newsletter;
+        QMdiSubWindow *sub = area.addSubWindow(w);
+        sub->show();
+        QMdiSubWindow *other = area.addSubWindow(new QLineEdit);
+        other->show();
+        area.setActiveSubWindow(sub);
+        clickEntry(child<QListWidget>(w, "File_Name"), "Info.txt");
+        auto *betreff = child<QLineEdit>(w, "TB_Betreff");
+        betreff->setFocus();
+        QTest::keyClicks(betreff, " neu");
+        area.setActiveSubWindow(other);
+        QCOMPARE(test::readBytes(file("newsletter/Info.txt")), QByteArray("\r\nAlt neu\r\n0|\r\nText\r\n"));
+        writeRaw(file("newsletter/anhang/neu.pdf"), "pdf");
+        writeRaw(file("newsletter/Neu.txt"), "\r\n\r\n0|\r\n");
+        area.setActiveSubWindow(sub);
+        QCOMPARE(texts(child<QListWidget>(w, "File_Name")), QStringList({"Info.txt", "Neu.txt"}));
+        QCOMPARE(child<QListWidget>(w, "File_Name")->selectedItems().value(0)->text(), QStringLiteral("Info.txt"));
+        QCOMPARE(betreff->text(), QStringLiteral("Alt neu"));
+        QCOMPARE(child<QComboBox>(w, "Combo_Anhang")->itemText(1), QStringLiteral("neu.pdf"));
     }
 
     // "Neu": the previous newsletter is never overwritten by the emptied boxes; Esc shows it again.
