@@ -265,6 +265,18 @@ private slots:
         QCOMPARE(Newsletterdatei::lesen(path, {})->body, body);
     }
 
+    // A subject or sender that came with a TAB or a line break keeps the file's lines in place.
+    void newsletterFieldsCleaned()
+    {
+        const QString path = m_dir.filePath("Clean.txt");
+        Newsletterdatei d;
+        d.betreff = "Sommer\tfest\n2024";
+        d.seite = "Sei\tte";
+        d.body = "a\nb";
+        QVERIFY(d.schreiben(path, "info@\r\nsite.de"));
+        QCOMPARE(test::readBytes(path), QByteArray("info@site.de\r\nSommer fest 2024\r\n0|Seite\r\na\r\nb\r\n"));
+    }
+
     void names_data()
     {
         QTest::addColumn<QString>("name");
