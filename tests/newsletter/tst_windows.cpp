@@ -12,6 +12,8 @@
 #include "newsletter/ui/Form_Newsletter.h"
 #include "newsletter/ui/Form_Newsletter_Einst.h"
 #include "newsletter/ui/Form_Newsletter_Senden.h"
+#include "shell/ShellState.h"
+#include "shell/ShellWindows.h"
 #include "transfer/TransferWindows.h"
 #include "transfer/engine/PasswordProtection.h"
 #include "transfer/engine/TransferEngine.h"
@@ -721,6 +723,23 @@ private slots:
         QCOMPARE(seite, QStringLiteral("Aktuell"));
         QCOMPARE(saved, QByteArray("\r\n\r\n0|Aktuell\r\nText\r\n"));
         QVERIFY(!WindowRegistry::instance().isLoaded("Form_Newsletter_Senden"));
+    }
+
+    // "Dateimanager" opens the file manager on the attachments folder, without the
+    // one-shot minimum-size flag the other openers set.
+    void fileManagerOnAttachments()
+    {
+        registerShellWindows();
+        registerNewsletterWindows();
+        ShellState::MinSizeSkip = false;
+        writeRaw(file("newsletter/Info.txt"), "\r\n\r\n0|\r\n");
+        Form_Newsletter w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickEntry(child<QListWidget>(&w, "File_Name"), "Info.txt");
+        click(&w, "Cbt_Datei_Manager");
+        QVERIFY(WindowRegistry::instance().isLoaded("Form_DateiManager"));
+        QVERIFY(!ShellState::MinSizeSkip);
     }
 
     // "Einstellungen" opens the settings without owner; it closes with the main window.
