@@ -1,6 +1,7 @@
 """Loopback HTTP server for the tests (HttpTestServer.h).
 
-Usage: httpserver.py RULES REQUESTLOG
+Usage: httpserver.py RULES REQUESTLOG [--http11]
+--http11 answers as HTTP/1.1 and keeps connections open (the benchmarks' connection reuse).
 Prints "PORT <n>\n" in one write once it listens on 127.0.0.1.
 
 RULES is a JSON file, read anew for every request, mapping a request target to its answer:
@@ -83,6 +84,12 @@ class Server(ThreadingHTTPServer):
     def handle_error(self, request, client_address):
         pass  # a client that gave up is no error of the server
 
+
+if "--http11" in sys.argv[3:]:
+    Handler.protocol_version = "HTTP/1.1"
+    # Headers and body go out in two writes: without this, each answer on a kept
+    # connection waits for the client's delayed acknowledgement.
+    Handler.disable_nagle_algorithm = True
 
 server = Server(("127.0.0.1", 0), Handler)
 sys.stdout.buffer.write(b"PORT %d\n" % server.server_address[1])
