@@ -8,6 +8,7 @@
 #include "structure/pages/PageFiles.h"
 #include "transfer/TransferWindows.h"
 #include "modules/ModuleWindows.h"
+#include "newsletter/NewsletterWindows.h"
 #include "structure/zovedit/EditingSurfaceSetup.h"
 #include "structure/zovedit/ZOVEditSetup.h"
 
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
     vcm::registerZovEdit();
     vcm::registerTransferWindows();
     vcm::registerModuleWindows();
+    vcm::registerNewsletterWindows();
 
     const vcm::ProjectFolder folder = vcm::ProjectFolder::fromApplication();
     // A save of the page files cut short is completed or undone before anything reads or

@@ -458,11 +458,13 @@ void MDIForm_Rahmen::closeEvent(QCloseEvent *event)
     }
     event->accept();
     ShellServices::KeyboardUnhook();
-    // Windows that stay loaded while hidden (the publish window) go with the main window.
+    // Windows that stay loaded while hidden (the publish window) go with the main window,
+    // and so do windows opened without owner (the newsletter settings from the newsletter
+    // window), so that the program ends.
     WindowRegistry &reg = WindowRegistry::instance();
     for (const QString &name : reg.loadedNames()) {
         QWidget *w = reg.loaded(name);
-        if (w && w->parentWidget() == this)
+        if (w && (w->parentWidget() == this || !w->parentWidget()))
             reg.unload(name);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArrayList>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -32,7 +33,15 @@ public:
                         QStringList{dir + QStringLiteral("/ftpserver.py"), m_root, m_log} + options);
         if (!m_process.waitForStarted(5000))
             return;
-        while (m_process.waitForReadyRead(10000)) {
+        // The handshake is one whole line: however the bytes arrive, never read half of it.
+        const QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            if (!m_process.canReadLine()) {
+                if (m_process.state() != QProcess::Running)
+                    break;
+                m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+                continue;
+            }
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith("PORT ")) {
                 m_port = line.mid(5).toInt();

@@ -1,5 +1,6 @@
 // The Internet layer against a real FTP server and a small HTTP server on loopback.
 #include "FtpTestServer.h"
+#include "support/HttpTestServer.h"
 
 #include "common/Cp1252.h"
 #include "transfer/engine/InternetSession.h"
@@ -9,6 +10,8 @@
 #include <QTest>
 
 using namespace vcm;
+
+Q_DECLARE_METATYPE(HttpTestServer::Answer)
 
 namespace {
 std::unique_ptr<FtpConnection> login(InternetSession &s, const FtpTestServer &srv, bool passive = true,
@@ -63,6 +66,16 @@ private slots:
         if (c) {
             srv.put("f.txt", "1");
             QVERIFY(c->list(QString()).has_value()); // the data connection works in this mode
+            // The server saw the mode asked for: the client opened the data connection itself
+            // (EPSV/PASV) or told the server where to connect (EPRT/PORT).
+            bool sawActive = false, sawPassive = false;
+            for (const QByteArray &line : srv.commands(true)) {
+                const QByteArray verb = line.split(' ').first().toUpper();
+                sawActive |= verb == "EPRT" || verb == "PORT";
+                sawPassive |= verb == "EPSV" || verb == "PASV";
+            }
+            QCOMPARE(sawActive, !passive);
+            QCOMPARE(sawPassive, passive);
         }
     }
 
@@ -201,43 +214,62 @@ private slots:
         QVERIFY(srv.commands(true).isEmpty()); // no silent reconnect
     }
 
+    // What the site's scripts see of a request, and what the caller gets of each kind of answer.
+    void httpGet_data()
+    {
+        QTest::addColumn<HttpTestServer::Answer>("answer");
+        QTest::addColumn<long>("lowSpeedSeconds");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("OK!") << HttpTestServer::Answer::ok() << 5L << true << QByteArray("OK!");
+        QTest::newRow("other text") << HttpTestServer::Answer::text("Fehler: keine Datei") << 5L << true
+                                    << QByteArray("Fehler: keine Datei");
+        QTest::newRow("slow, within the time-out") << HttpTestServer::Answer::slow(600) << 5L << true
+                                                   << QByteArray("OK!");
+        QTest::newRow("longer than the limit is cut") << HttpTestServer::Answer::text(QByteArray(70000, 'a')) << 5L
+                                                      << true << QByteArray(50000, 'a');
+        QTest::newRow("dead: connected, never answers") << HttpTestServer::Answer::dead() << 1L << false << QByteArray();
+    }
     void httpGet()
     {
-        QProcess http;
-        http.start("/usr/bin/python3", {"-c", R"PY(
-import http.server, sys
-class H(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        if self.path == '/big':
-            body = b'a' * 70000
-        else:
-            body = ('OK!|' + self.headers.get('User-Agent', '') + '|' + self.headers.get('Cache-Control', '')).encode()
-        self.send_response(200)
-        self.send_header('Content-Length', str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-    def log_message(self, *a):
-        pass
-s = http.server.HTTPServer(('127.0.0.1', 0), H)
-print('PORT', s.server_address[1], flush=True)
-s.serve_forever()
-)PY"});
-        // The line may arrive in more than one piece.
-        while (!http.canReadLine() && http.waitForReadyRead(10000)) {
-        }
-        QVERIFY(http.canReadLine());
-        const int port = http.readLine().trimmed().mid(5).toInt();
+        QFETCH(HttpTestServer::Answer, answer);
+        QFETCH(long, lowSpeedSeconds);
+        QFETCH(bool, answered);
+        HttpTestServer http;
+        QVERIFY(http.isRunning());
+        http.setAnswer("/kiv_write/abfrage.php", answer);
         InternetOptions o = quick();
         o.agent = QStringLiteral("ZUZORUZ Control");
+        o.timeouts.lowSpeedSeconds = lowSpeedSeconds;
         InternetSession s(o);
-        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
-        QCOMPARE(s.getUrl(base + "echo").value_or("-"), QByteArray("OK!|ZUZORUZ Control|no-cache"));
-        QCOMPARE(s.getUrl(base + "big").value_or("").size(), 50000);
-        http.kill();
-        http.waitForFinished();
-        QVERIFY(!s.getUrl(base + "echo").has_value());
+        const auto got = s.getUrl(http.url("/kiv_write/abfrage.php?id=7&x=%C3%BC"));
+        QCOMPARE(got.has_value(), answered);
+        if (answered)
+            QTEST(*got, "body");
+        const auto requests = http.requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].method, QByteArray("GET"));
+        QCOMPARE(requests[0].path(), QByteArray("/kiv_write/abfrage.php"));
+        QCOMPARE(requests[0].query(), QByteArray("id=7&x=%C3%BC"));
+        QCOMPARE(requests[0].header("User-Agent"), QByteArray("ZUZORUZ Control"));
+        QCOMPARE(requests[0].header("Cache-Control"), QByteArray("no-cache"));
+        QCOMPARE(requests[0].header("Pragma"), QByteArray("no-cache"));
+    }
+
+    // A server that is gone and a closed session give no answer and send nothing.
+    void httpGetWithoutServer()
+    {
+        HttpTestServer http;
+        QVERIFY(http.isRunning());
+        InternetSession s(quick());
+        const QString url = http.url("/echo");
+        QCOMPARE(s.getUrl(url).value_or("-"), QByteArray("OK!"));
         s.close();
-        QVERIFY(!s.getUrl(base + "echo").has_value());
+        QVERIFY(!s.getUrl(url).has_value());
+        QCOMPARE(http.requests().size(), 1);
+        http.stop();
+        InternetSession fresh(quick());
+        QVERIFY(!fresh.getUrl(url).has_value());
     }
 
     void noProxyList()

@@ -1,6 +1,7 @@
 // The publish window and the transfer settings window, offscreen, against a loopback server.
 #include "FtpTestServer.h"
 
+#include "common/Cp1252.h"
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
@@ -13,11 +14,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -56,6 +62,31 @@ void saveSettings(const QString &root, int port, const QString &password = "secr
     s.passwort = password;
     s.passiv = true;
     QVERIFY(TransferSettingsFile::save(root, s).ok);
+}
+// A project whose "[SEITENMANAGER]" mirrors basis\ with `files` small files to a server
+// folder that exists.
+void mirrorProject(const QString &root, const FtpTestServer &srv, int files)
+{
+    saveSettings(root, srv.port());
+    srv.put("kiv_data/basis/.keep");
+    DataFile::writeLines(root + "/zevedo.ini", {"[SEITENMANAGER]", "basis\\>kiv_data/basis/"});
+    for (int i = 0; i < files; ++i)
+        writeRaw(root + QStringLiteral("/basis/datei%1.gif").arg(i, 4, 10, QLatin1Char('0')), QByteArray(300, 'g'));
+}
+// zevedo.log of a project with one run, as the status box shows it (LF line ends, without
+// the log's second empty line after the final line).
+QString sessionLogAsShown(const QString &root)
+{
+    QString text = Cp1252::decode(test::readBytes(root + "/zevedo.log"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.endsWith(QStringLiteral("\n\n\n")) ? text.chopped(1) : text;
+}
+int uploads(const FtpTestServer &srv)
+{
+    int n = 0;
+    for (const QByteArray &c : srv.commands())
+        n += c.startsWith("STOR ");
+    return n;
 }
 } // namespace
 
@@ -156,7 +187,8 @@ private slots:
         QCOMPARE(shown, caption);
     }
 
-    // The password shows one "*" per character; the status box is set in Courier New.
+    // The password shows one "*" per character; the status box is set in Courier New where
+    // it is installed, else in a fixed-pitch font: checked on the font the box really gets.
     void passwordMaskAndStatusFont()
     {
         QTemporaryDir dir;
@@ -166,7 +198,13 @@ private slots:
         pw->setText("geheim");
         QCOMPARE(pw->displayText(), QStringLiteral("******"));
         Form_Aktualisieren a;
-        QCOMPARE(a.findChild<QPlainTextEdit *>("TB_Status")->font().family(), QStringLiteral("Courier New"));
+        auto *box = a.findChild<QPlainTextEdit *>("TB_Status");
+        const QFontInfo resolved(box->font());
+        if (QFontDatabase::families().contains(QStringLiteral("Courier New")))
+            QCOMPARE(resolved.family(), QStringLiteral("Courier New"));
+        QVERIFY2(resolved.fixedPitch(), qPrintable(resolved.family()));
+        const QFontMetrics m(box->font());
+        QCOMPARE(m.horizontalAdvance(QStringLiteral("iiiii")), m.horizontalAdvance(QStringLiteral("WWWWW")));
     }
 
     void selectionRule_data()
@@ -294,8 +332,88 @@ private slots:
         QCOMPARE(selected(w), QList<int>{6});
     }
 
+    // However fast the lines come, the box ends with exactly the lines of zevedo.log, in the
+    // same order (only the last 15000 characters when there are more), and it is redrawn at
+    // most about 20 times a second rather than once per line.
+    void statusBoxFollowsTheSessionLog_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("a few lines") << 4;
+        QTest::newRow("more than the box keeps") << 500;
+    }
+    void statusBoxFollowsTheSessionLog()
+    {
+        QFETCH(int, files);
+        FtpTestServer srv;
+        QTemporaryDir dir;
+        ProjectFolder::setCurrent(ProjectFolder(dir.path()));
+        mirrorProject(dir.path(), srv, files);
+        Form_Aktualisieren w;
+        w.setEntrySelected(1, true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *box = w.findChild<QPlainTextEdit *>("TB_Status");
+        int changes = 0;
+        connect(box, &QPlainTextEdit::textChanged, this, [&] { ++changes; });
+        QElapsedTimer run;
+        run.start();
+        QTest::mouseClick(w.findChild<QPushButton *>("Cbt_Aktualisieren"), Qt::LeftButton);
+        const qint64 ms = run.elapsed();
+        QCOMPARE(TransferEngine::instance().Aktualisierungsstatus, 2);
+        QCOMPARE(uploads(srv), files);
+
+        const QString log = sessionLogAsShown(dir.path());
+        QVERIFY(log.endsWith(QStringLiteral("Verbindung beendet.\nAktualisierung erfolgreich!\n\n")));
+        if (log.size() <= 15000)
+            QCOMPARE(box->toPlainText(), log);
+        else
+            QCOMPARE(box->toPlainText(), log.right(15000));
+        QCOMPARE(box->textCursor().position(), box->toPlainText().size());
+        // At most two changes (append, trim) per showing, one showing per interval.
+        QVERIFY2(changes <= 2 * (ms / Form_Aktualisieren::kShowIntervalMs + 3),
+                 qPrintable(QStringLiteral("%1 changes in %2 ms").arg(changes).arg(ms)));
+    }
+
+    void cancelButton_data()
+    {
+        QTest::addColumn<bool>("slowUpload");
+        QTest::newRow("inside a slow upload") << true;
+        QTest::newRow("between small uploads") << false;
+    }
     void cancelButton()
     {
+        QFETCH(bool, slowUpload);
+        if (!slowUpload) {
+            FtpTestServer srv;
+            QTemporaryDir dir;
+            ProjectFolder::setCurrent(ProjectFolder(dir.path()));
+            mirrorProject(dir.path(), srv, 300);
+            Form_Aktualisieren w;
+            w.setEntrySelected(1, true);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            auto *box = w.findChild<QPlainTextEdit *>("TB_Status");
+            auto *cancel = w.findChild<QPushButton *>("Cbt_Abbrechen");
+            QTimer timer;
+            bool clicked = false;
+            QObject::connect(&timer, &QTimer::timeout, &w, [&] {
+                if (!clicked && box->toPlainText().contains("Sende")) {
+                    clicked = true;
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                }
+            });
+            timer.start(5);
+            QTest::mouseClick(w.findChild<QPushButton *>("Cbt_Aktualisieren"), Qt::LeftButton);
+            QVERIFY(clicked);
+            QCOMPARE(TransferEngine::instance().Aktualisierungsstatus, 0);
+            QVERIFY(uploads(srv) < 300);
+            const QString text = box->toPlainText();
+            QVERIFY(text.contains("\nABBRECHEN !!\n"));
+            QVERIFY(text.endsWith("Verbindung beendet.\nAktualisierung abgebrochen!\n\n"));
+            QCOMPARE(text, sessionLogAsShown(dir.path()).right(text.size()));
+            QVERIFY(!cancel->isEnabled());
+            return;
+        }
         FtpTestServer srv({"--read-limit", "300000"});
         srv.put("kiv_data/daten/.keep");
         QTemporaryDir dir;
@@ -307,13 +425,19 @@ private slots:
         w.setEntrySelected(6, true);
         w.show();
         auto *cancel = w.findChild<QPushButton *>("Cbt_Abbrechen");
+        auto *progress = w.findChild<QProgressBar *>("ProgressBar");
         QTimer timer;
+        bool clicked = false;
         QObject::connect(&timer, &QTimer::timeout, &w, [&] {
-            if (w.findChild<QPlainTextEdit *>("TB_Status")->toPlainText().contains("Sende"))
-                cancel->click();
+            // The bar follows the upload while it runs.
+            if (!clicked && progress->value() > 0) {
+                clicked = true;
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
         });
-        timer.start(100);
+        timer.start(20);
         w.findChild<QPushButton *>("Cbt_Aktualisieren")->click();
+        QVERIFY(clicked);
         const QString text = w.findChild<QPlainTextEdit *>("TB_Status")->toPlainText();
         QVERIFY(text.contains("\nABBRECHEN !!\n"));
         QVERIFY(text.contains("Fehler beim hochladen der Datei!"));

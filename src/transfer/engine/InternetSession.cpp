@@ -15,6 +15,19 @@ struct InternetSession::Shared
     InternetOptions options;
     bool closed = false;
     StatusCallback callback;
+    // The HTTP handle is kept between requests, so that its connection to the server is
+    // reused; it goes when the session closes (or after the request running at that moment).
+    CURL *http = nullptr;
+    bool httpBusy = false;
+
+    void releaseHttp()
+    {
+        if (http && !httpBusy) {
+            curl_easy_cleanup(http);
+            http = nullptr;
+        }
+    }
+    ~Shared() { releaseHttp(); }
 };
 
 namespace {
@@ -74,6 +87,7 @@ void InternetSession::setStatusCallback(StatusCallback callback)
 void InternetSession::close()
 {
     m_shared->closed = true;
+    m_shared->releaseHttp();
 }
 
 bool InternetSession::isClosed() const
@@ -133,9 +147,13 @@ int sessionProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t u
 
 std::optional<QByteArray> InternetSession::getUrl(const QString &url, qsizetype maxBytes)
 {
-    if (m_shared->closed)
+    if (m_shared->closed || m_shared->httpBusy)
         return std::nullopt;
-    CURL *h = curl_easy_init();
+    if (m_shared->http)
+        curl_easy_reset(m_shared->http);
+    else
+        m_shared->http = curl_easy_init();
+    CURL *h = m_shared->http;
     if (!h)
         return std::nullopt;
     QByteArray proxy, noProxy;
@@ -159,9 +177,13 @@ std::optional<QByteArray> InternetSession::getUrl(const QString &url, qsizetype 
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, sessionProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, m_shared.get());
+    m_shared->httpBusy = true;
     const CURLcode rc = curl_easy_perform(h);
+    m_shared->httpBusy = false;
     curl_slist_free_all(headers);
-    curl_easy_cleanup(h);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    if (m_shared->closed)
+        m_shared->releaseHttp();
     if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && sink.capped))
         return sink.data;
     return std::nullopt;

@@ -60,7 +60,8 @@ public:
     bool isClosed() const;
 
     // HTTP GET with the session's agent; no cache. Reads the answer up to maxBytes.
-    // No value when no answer came (no connection, time-out, closed session).
+    // No value when no answer came (no connection, time-out, closed session). The session
+    // keeps its connection to the server for the next request.
     std::optional<QByteArray> getUrl(const QString &url, qsizetype maxBytes = 50000);
 
     struct Shared;

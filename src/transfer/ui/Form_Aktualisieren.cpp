@@ -18,8 +18,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace vcm {
@@ -64,6 +66,8 @@ Form_Aktualisieren::Form_Aktualisieren(QWidget *parent, TransferEngine *engine)
     m_status = new QPlainTextEdit(frame1);
     m_status->setObjectName(QStringLiteral("TB_Status"));
     m_status->setReadOnly(true);
+    // A log view: an undo history would keep every line of every run.
+    m_status->setUndoRedoEnabled(false);
     // Courier New where it is installed, else the closest fixed-pitch font: the status
     // lines are laid out for a typewriter font.
     QFont courier(QStringLiteral("Courier New"));
@@ -178,18 +182,68 @@ void Form_Aktualisieren::publishAreas(const QList<int> &entries)
 
 void Form_Aktualisieren::appendStatus(const QString &text)
 {
-    QTextCursor c(m_status->document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(text);
-    const int length = m_status->document()->characterCount() - 1;
-    if (length > kStatusLimit) {
-        QTextCursor front(m_status->document());
-        front.setPosition(length - kStatusLimit, QTextCursor::KeepAnchor);
-        front.removeSelectedText();
+    if (text.isEmpty())
+        return;
+    QTextDocument *doc = m_status->document();
+    if (text.size() >= kStatusLimit) {
+        // The new text alone fills the box: nothing of the old text stays.
+        m_status->setPlainText(text.right(kStatusLimit));
+    } else {
+        QTextCursor c(doc);
+        c.movePosition(QTextCursor::End);
+        c.insertText(text);
+        const int length = doc->characterCount() - 1;
+        if (length > kStatusLimit) {
+            QTextCursor front(doc);
+            front.setPosition(length - kStatusLimit, QTextCursor::KeepAnchor);
+            front.removeSelectedText();
+        }
     }
-    c.movePosition(QTextCursor::End);
-    m_status->setTextCursor(c);
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    m_status->setTextCursor(end);
     m_status->ensureCursorVisible();
+}
+
+void Form_Aktualisieren::queueStatus(const QString &text)
+{
+    if (!m_running) {
+        appendStatus(text);
+        return;
+    }
+    m_pendingStatus += text;
+    // Only the box's last characters can ever be seen: older pending text is dropped in
+    // large steps, so a long stretch between two showings never grows without bound.
+    if (m_pendingStatus.size() > 4 * kStatusLimit)
+        m_pendingStatus.remove(0, m_pendingStatus.size() - kStatusLimit);
+}
+
+void Form_Aktualisieren::showPending()
+{
+    m_shown.start();
+    if (!m_pendingStatus.isEmpty()) {
+        appendStatus(m_pendingStatus);
+        m_pendingStatus.clear();
+    }
+    if (m_pendingMaximum >= 0) {
+        m_progressScale = m_pendingMaximum > INT_MAX ? m_pendingMaximum / INT_MAX + 1 : 1;
+        m_progress->setMaximum(int(m_pendingMaximum / m_progressScale));
+        m_pendingMaximum = -1;
+    }
+    if (m_pendingValue >= 0) {
+        m_progress->setValue(int(std::min<qint64>(m_pendingValue / m_progressScale, m_progress->maximum())));
+        m_pendingValue = -1;
+    }
+}
+
+void Form_Aktualisieren::pumpEvents()
+{
+    if (!m_shown.isValid() || m_shown.elapsed() >= kShowIntervalMs)
+        showPending();
+    if (!m_pumped.isValid() || m_pumped.elapsed() >= kPumpIntervalMs) {
+        QCoreApplication::processEvents();
+        m_pumped.start();
+    }
 }
 
 void Form_Aktualisieren::setRunning(bool running)
@@ -214,27 +268,40 @@ void Form_Aktualisieren::aktualisieren()
     }
     TransferEngine &e = *m_engine;
     e.setProjectFolder(ProjectFolder::current().root());
-    e.onStatusText = [this](const QString &t) { appendStatus(t); };
+    m_pendingStatus.clear();
+    m_pendingMaximum = m_pendingValue = -1;
+    m_shown.start();
+    m_pumped.invalidate();
+    e.onStatusText = [this](const QString &t) { queueStatus(t); };
     e.onProgressMaximum = [this](qint64 max) {
-        m_progressScale = max > INT_MAX ? max / INT_MAX + 1 : 1;
-        m_progress->setMaximum(int(max / m_progressScale));
+        m_pendingMaximum = max;
+        if (!m_running)
+            showPending();
     };
-    e.onProgressValue = [this](qint64 v) { m_progress->setValue(int(v / m_progressScale)); };
-    e.pumpEvents = TransferEngine::eventPump();
+    e.onProgressValue = [this](qint64 v) {
+        m_pendingValue = v;
+        if (!m_running)
+            showPending();
+    };
+    e.pumpEvents = [this] { pumpEvents(); };
 
     e.Bereichsliste = sections;
     e.beginSessionLog(m_overwrite->isChecked());
+    showPending();
     QCoreApplication::processEvents();
     e.StarteAktualisierung();
 
+    showPending();
     setRunning(false);
     m_overwrite->setChecked(false);
 }
 
 void Form_Aktualisieren::abbrechen()
 {
-    if (m_running)
+    if (m_running) {
         m_engine->abbrechen();
+        showPending(); // the cancel lines at once
+    }
 }
 
 void Form_Aktualisieren::reject()
@@ -249,6 +316,7 @@ void Form_Aktualisieren::showEvent(QShowEvent *event)
     // Every showing starts clean; the area selection stays.
     m_overwrite->setChecked(false);
     m_status->clear();
+    m_pendingStatus.clear();
     QDialog::showEvent(event);
 }
 

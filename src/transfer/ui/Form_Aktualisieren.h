@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 
@@ -39,8 +40,14 @@ public:
     bool isRunning() const { return m_running; }
     TransferEngine &engine() const { return *m_engine; }
 
-    // Appends to the status box, keeping its last 15000 characters.
+    // Appends to the status box at once, keeping its last 15000 characters.
     void appendStatus(const QString &text);
+    // During a run the status lines and the progress are collected and shown at most every
+    // this many milliseconds (and at the end), and pending events run at most every
+    // kPumpIntervalMs: a run of thousands of small files is not slowed down by repainting,
+    // while the window stays responsive and "Abbrechen" answers at once.
+    static constexpr int kShowIntervalMs = 50;
+    static constexpr int kPumpIntervalMs = 20;
 
 public slots:
     void aktualisieren();
@@ -54,6 +61,9 @@ protected:
 private:
     void applySelectionRule();
     void setRunning(bool running);
+    void queueStatus(const QString &text);
+    void showPending();
+    void pumpEvents();
 
     TransferEngine *m_engine;
     QListWidget *m_list;
@@ -66,6 +76,12 @@ private:
     bool m_running = false;
     bool m_inRule = false;
     qint64 m_progressScale = 1;
+    // What the engine reported since the window last showed it.
+    QString m_pendingStatus;
+    qint64 m_pendingMaximum = -1;
+    qint64 m_pendingValue = -1;
+    QElapsedTimer m_shown;
+    QElapsedTimer m_pumped;
 };
 
 } // namespace vcm

@@ -1,0 +1,23 @@
+#include "newsletter/NewsletterWindows.h"
+
+#include "common/ui/WindowRegistry.h"
+#include "newsletter/ui/Form_Newsletter.h"
+#include "newsletter/ui/Form_Newsletter_Einst.h"
+#include "newsletter/ui/Form_Newsletter_Senden.h"
+
+namespace vcm {
+
+void registerNewsletterWindows()
+{
+    auto &r = WindowRegistry::instance();
+    r.registerWindow(QStringLiteral("Form_Newsletter"), QStringLiteral("Newsletter"), WindowRegistry::Kind::Child,
+                     [](QWidget *parent) -> QWidget * { return new Form_Newsletter(parent); });
+    r.registerWindow(QStringLiteral("Form_Newsletter_Einst"), QStringLiteral("Newsletter - Einstellungen"),
+                     WindowRegistry::Kind::Modal,
+                     [](QWidget *parent) -> QWidget * { return new Form_Newsletter_Einst(parent); });
+    r.registerWindow(QStringLiteral("Form_Newsletter_Senden"), QStringLiteral("Newsletter - Senden"),
+                     WindowRegistry::Kind::Modal,
+                     [](QWidget *parent) -> QWidget * { return new Form_Newsletter_Senden(parent); });
+}
+
+} // namespace vcm

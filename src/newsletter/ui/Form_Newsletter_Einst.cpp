@@ -1,0 +1,225 @@
+#include "newsletter/ui/Form_Newsletter_Einst.h"
+
+#include "common/ProjectFolder.h"
+#include "common/ui/MessageService.h"
+#include "newsletter/core/NewsletterEinstellungen.h"
+#include "newsletter/core/Newsletterdatei.h"
+#include "newsletter/core/Versand.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vcm {
+
+namespace {
+QLineEdit *box(QWidget *parent, const char *name, QFormLayout *form, const char *caption, QLabel **labelOut = nullptr)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    auto *label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QLatin1String("Label_") + QLatin1String(name).mid(3));
+    label->setBuddy(edit);
+    form->addRow(label, edit);
+    if (labelOut)
+        *labelOut = label;
+    return edit;
+}
+} // namespace
+
+InternetTimeouts &Form_Newsletter_Einst::timeouts()
+{
+    static InternetTimeouts t;
+    return t;
+}
+
+Form_Newsletter_Einst::Form_Newsletter_Einst(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form_Newsletter_Einst"));
+    setWindowTitle(QStringLiteral("Newsletter - Einstellungen"));
+
+    auto *frameV = new QGroupBox(QStringLiteral("Verbindungsdaten"), this);
+    frameV->setObjectName(QStringLiteral("Frame_Verbindungsdaten"));
+    auto *fv = new QFormLayout(frameV);
+    QLabel *portLabel = nullptr, *ckLabel = nullptr;
+    m_port = box(frameV, "TB_Port", fv, "HTTP-Port:", &portLabel);
+    // Shown and written back, not edited.
+    m_port->setEnabled(false);
+    portLabel->setEnabled(false);
+    m_ck = box(frameV, "TB_CK_Adresse", fv, "CK-Adresse:", &ckLabel);
+    // Kept and written back, never shown.
+    fv->setRowVisible(m_ck, false);
+    m_nl = box(frameV, "TB_NL_Adresse", fv, "NL-Domain:");
+
+    auto *frameP = new QGroupBox(QStringLiteral("Proxyserver"), this);
+    frameP->setObjectName(QStringLiteral("Frame_Proxyserver"));
+    auto *fp = new QFormLayout(frameP);
+    m_proxy = new QCheckBox(QStringLiteral("Proxyserver verwenden"), frameP);
+    m_proxy->setObjectName(QStringLiteral("CB_Proxyserver"));
+    fp->addRow(m_proxy);
+    m_proxyName = box(frameP, "TB_Proxyname", fp, "Proxyname:", &m_proxyNameLabel);
+    m_proxyBypass = box(frameP, "TB_Proxybypass", fp, "Proxybypass:", &m_proxyBypassLabel);
+
+    auto *frameA = new QGroupBox(QStringLiteral("Absender (Email)"), this);
+    frameA->setObjectName(QStringLiteral("Frame_Absender"));
+    m_absender = new QLineEdit(frameA);
+    m_absender->setObjectName(QStringLiteral("TB_Absender"));
+    m_absender->setAccessibleName(frameA->title());
+    auto *fa = new QVBoxLayout(frameA);
+    fa->addWidget(m_absender);
+
+    auto *frameS = new QGroupBox(QStringLiteral("Standardtext"), this);
+    frameS->setObjectName(QStringLiteral("Frame_Standardtext"));
+    m_standardtext = new QPlainTextEdit(frameS);
+    m_standardtext->setObjectName(QStringLiteral("TB_Standardtext"));
+    m_standardtext->setAccessibleName(frameS->title());
+    m_standardtext->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_standardtext->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_standardtext->setTabChangesFocus(true);
+    m_variabel = new QComboBox(frameS);
+    m_variabel->setObjectName(QStringLiteral("CB_Variabel"));
+    m_variabel->addItems(Platzhalter::eintraegeStandardtext());
+    m_variabel->setAccessibleName(QStringLiteral("Variabler Text"));
+    auto *fs = new QVBoxLayout(frameS);
+    fs->addWidget(m_variabel);
+    fs->addWidget(m_standardtext, 1);
+
+    auto *testen = new QPushButton(QStringLiteral("Verbindungsaufbau testen"), this);
+    testen->setObjectName(QStringLiteral("Cbt_Testen"));
+    m_status = new QLineEdit(this);
+    m_status->setObjectName(QStringLiteral("TB_Status"));
+    m_status->setReadOnly(true);
+    m_status->setAccessibleName(QStringLiteral("Status"));
+    auto *testRow = new QHBoxLayout;
+    testRow->addWidget(testen);
+    testRow->addWidget(m_status, 1);
+
+    auto *uebernehmen = new QPushButton(QStringLiteral("Übernehmen"), this);
+    uebernehmen->setObjectName(QStringLiteral("Cbt_Übernehmen"));
+    auto *okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("Cbt_OK"));
+    auto *abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
+    abbrechen->setObjectName(QStringLiteral("Cbt_Abbrechen"));
+    for (QPushButton *b : {testen, uebernehmen, okButton, abbrechen})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(uebernehmen);
+    buttons->addWidget(okButton);
+    buttons->addWidget(abbrechen);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(frameV);
+    main->addWidget(frameP);
+    main->addWidget(frameA);
+    main->addWidget(frameS, 1);
+    main->addLayout(testRow);
+    main->addLayout(buttons);
+
+    connect(m_proxy, &QCheckBox::toggled, this, &Form_Newsletter_Einst::proxyToggled);
+    connect(m_variabel, &QComboBox::activated, this, &Form_Newsletter_Einst::platzhalter);
+    connect(testen, &QPushButton::clicked, this, &Form_Newsletter_Einst::testen);
+    connect(uebernehmen, &QPushButton::clicked, this, &Form_Newsletter_Einst::uebernehmen);
+    connect(okButton, &QPushButton::clicked, this, &Form_Newsletter_Einst::ok);
+    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+
+    load();
+    resize(qMax(sizeHint().width(), 460), qMax(sizeHint().height(), 560));
+}
+
+void Form_Newsletter_Einst::load()
+{
+    const ProjectFolder &folder = ProjectFolder::current();
+    const auto e = NewsletterEinstellungen::lesen(folder.path(NewsletterEinstellungen::kDatei));
+    m_port->setText(e.httpPort);
+    m_ck->setText(e.ckAdresse);
+    m_nl->setText(e.nlAdresse);
+    m_proxyName->setText(e.proxyname);
+    m_proxyBypass->setText(e.proxybypass);
+    m_absender->setText(e.absender);
+    m_proxy->setChecked(e.proxyOn());
+    proxyToggled();
+    m_standardtext->setPlainText(
+        Standardtext::lesen(folder.path(NewsletterEinstellungen::kStandardtext)).value_or(QString()));
+    m_variabel->setCurrentIndex(0);
+}
+
+void Form_Newsletter_Einst::proxyToggled()
+{
+    const bool on = m_proxy->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_proxyNameLabel, m_proxyName, m_proxyBypassLabel, m_proxyBypass})
+        w->setEnabled(on);
+}
+
+void Form_Newsletter_Einst::platzhalter(int index)
+{
+    const QString token = Platzhalter::token(Platzhalter::eintraegeStandardtext(), index);
+    m_variabel->setCurrentIndex(0);
+    if (token.isEmpty())
+        return;
+    m_standardtext->setFocus();
+    m_standardtext->insertPlainText(token);
+}
+
+NewsletterEinstellungen Form_Newsletter_Einst::fromControls() const
+{
+    NewsletterEinstellungen e;
+    e.httpPort = m_port->text();
+    e.ckAdresse = m_ck->text();
+    e.nlAdresse = m_nl->text();
+    e.proxyserver = m_proxy->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    e.proxyname = m_proxyName->text();
+    e.proxybypass = m_proxyBypass->text();
+    e.absender = m_absender->text();
+    return e;
+}
+
+void Form_Newsletter_Einst::testen()
+{
+    m_status->clear();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const NewsletterEinstellungen e = fromControls();
+    InternetSession session(e.httpOptionen(false, timeouts()));
+    const auto answer = skriptAnfrage(session, e.nlAdresse + Versand::kTestPfad);
+    m_status->setText(istOk(answer) ? QStringLiteral("OK!") : QStringLiteral("Fehler!"));
+    QApplication::restoreOverrideCursor();
+}
+
+bool Form_Newsletter_Einst::uebernehmen()
+{
+    NewsletterEinstellungen e = fromControls();
+    e.nlAdresse = NewsletterEinstellungen::mitSchraegstrich(e.nlAdresse);
+    m_nl->setText(e.nlAdresse);
+    const ProjectFolder &folder = ProjectFolder::current();
+    QString error;
+    if (!e.schreiben(folder.path(NewsletterEinstellungen::kDatei), &error)) {
+        MessageService::critical(this, windowTitle(),
+                                 QStringLiteral("Die Datei zuzoruz.kiv konnte nicht gespeichert werden.\r\n") + error);
+        return false;
+    }
+    if (!Standardtext::schreiben(folder.path(NewsletterEinstellungen::kStandardtext), m_standardtext->toPlainText(),
+                                 &error)) {
+        MessageService::critical(this, windowTitle(),
+                                 QStringLiteral("Die Datei newsletterobt.kiv konnte nicht gespeichert werden.\r\n") + error);
+        return false;
+    }
+    return true;
+}
+
+void Form_Newsletter_Einst::ok()
+{
+    if (uebernehmen())
+        accept();
+}
+
+} // namespace vcm

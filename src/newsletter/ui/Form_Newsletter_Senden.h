@@ -1,0 +1,63 @@
+#pragma once
+
+#include "newsletter/core/Versand.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+
+class QListWidget;
+class QListWidgetItem;
+class QLineEdit;
+class QPushButton;
+
+namespace vcm {
+
+// "Newsletter - Senden": publishes the attachments, uploads the address book and the
+// newsletter text, asks the site to render the page and calls its sending script once per
+// checked address. While it runs only "Abbrechen" answers and the window does not close.
+class Form_Newsletter_Senden : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Form_Newsletter_Senden(QWidget *parent = nullptr);
+
+    // The newsletter to send: its file in newsletter\ ("Sommer.txt") and its page.
+    void setNewsletter(const QString &datei, const QString &seite);
+    bool isRunning() const { return m_laeuft; }
+
+    // Time limits of the script requests (tests shorten them).
+    static InternetTimeouts &timeouts();
+
+public slots:
+    void senden();
+    void Abbrechen_Click();
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void load();
+    void gruppenGeaendert();
+    void alle(bool checked);
+    void status(const QString &text);
+    void pump();
+    void setRunning(bool running);
+    void Abbrechen();
+    QListWidgetItem *eintrag(int nummer) const;
+
+    QListWidget *LB_Gruppen;
+    QListWidget *LB_Adressen;
+    QLineEdit *TB_Status;
+    QPushButton *Cbt_Alle_aus, *Cbt_Alle_ab, *Cbt_Senden, *Cbt_Abbrechen, *Cbt_Schliessen;
+
+    Sendeliste m_liste;
+    QString m_datei;
+    QString m_seite;
+    bool m_abbrechen = false;
+    bool m_laeuft = false;
+    bool m_fuellt = false;
+    QElapsedTimer m_pumped;
+};
+
+} // namespace vcm

@@ -1,0 +1,679 @@
+// The newsletter windows offscreen, used the way a user uses them, against loopback FTP
+// and HTTP servers.
+#include "support/HttpTestServer.h"
+#include "support/TestFiles.h"
+#include "transfer/FtpTestServer.h"
+
+#include "common/DataFile.h"
+#include "common/ProjectFolder.h"
+#include "common/ui/MessageService.h"
+#include "common/ui/WindowRegistry.h"
+#include "newsletter/NewsletterWindows.h"
+#include "newsletter/ui/Form_Newsletter.h"
+#include "newsletter/ui/Form_Newsletter_Einst.h"
+#include "newsletter/ui/Form_Newsletter_Senden.h"
+#include "transfer/TransferWindows.h"
+#include "transfer/engine/PasswordProtection.h"
+#include "transfer/engine/TransferEngine.h"
+#include "transfer/engine/TransferSettings.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace vcm;
+using Answer = MessageService::Answer;
+
+namespace {
+void writeRaw(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+template<typename T> T *child(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QString::fromUtf8(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+void click(QWidget *w, const char *name)
+{
+    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
+}
+// Clicks a list entry by its text.
+void clickEntry(QListWidget *list, const QString &text)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(text));
+    list->scrollToItem(items.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+}
+// Ticks or clears the check box of an entry as a user does: select it, press the space bar.
+void toggleEntry(QListWidget *list, const QString &text)
+{
+    clickEntry(list, text);
+    QTest::keyClick(list, Qt::Key_Space);
+}
+// Chooses a combo box entry from its open list, as a user does.
+void choose(QComboBox *combo, int index)
+{
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    view->setCurrentIndex(combo->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+}
+QString rec(const QString &id, const QString &vorname, const QString &gruppe, const QString &email)
+{
+    return QStringList{id, "01.02.2024 10:00:00", "Herr", vorname, "Nach", "", "", "", "", "", "", gruppe, email}
+        .join('\t');
+}
+QStringList checkedTexts(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            out << list->item(i)->text();
+    return out;
+}
+QStringList texts(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+} // namespace
+
+class WindowsTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_keys;
+    QList<MessageService::Message> m_messages;
+    QList<Answer> m_answers;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString file(const QString &rel) const { return m_dir->filePath(rel); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        PasswordProtection::setKeyFolder(m_keys.path());
+        MessageService::setHandler([this](const MessageService::Message &m) {
+            m_messages << m;
+            return m_answers.isEmpty() ? Answer::Ok : m_answers.takeFirst();
+        });
+        registerTransferWindows();
+        registerNewsletterWindows();
+        auto &engine = TransferEngine::instance();
+        engine.internetOptions.timeouts.connectSeconds = 5;
+        engine.internetOptions.timeouts.lowSpeedSeconds = 5;
+        engine.internetOptions.zugriffsart = Zugriffsart::Direkt;
+        Form_Newsletter_Einst::timeouts().connectSeconds = 2;
+        Form_Newsletter_Einst::timeouts().lowSpeedSeconds = 1;
+        Form_Newsletter_Senden::timeouts().connectSeconds = 2;
+        Form_Newsletter_Senden::timeouts().lowSpeedSeconds = 1;
+    }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        ProjectFolder::setCurrent(ProjectFolder(m_dir->path()));
+        QDir().mkpath(file("newsletter/anhang"));
+        m_messages.clear();
+        m_answers.clear();
+    }
+    void cleanup() { WindowRegistry::instance().unloadAll(); }
+
+    void registration()
+    {
+        auto &r = WindowRegistry::instance();
+        QVERIFY(r.kind("Form_Newsletter") == WindowRegistry::Kind::Child);
+        QVERIFY(r.kind("Form_Newsletter_Einst") == WindowRegistry::Kind::Modal);
+        QCOMPARE(r.caption("Form_Newsletter_Senden"), QStringLiteral("Newsletter - Senden"));
+        QVERIFY(qobject_cast<Form_Newsletter *>(r.window("Form_Newsletter")));
+        QVERIFY(qobject_cast<Form_Newsletter_Einst *>(r.window("Form_Newsletter_Einst")));
+    }
+
+    // ---- settings ----------------------------------------------------------------------
+
+    // Saving writes the seven lines in their order, the script address with its final "/".
+    void settingsSave()
+    {
+        writeRaw(file("zuzoruz.kiv"), "Absender=a@b.de\r\nNL-Adresse=http://x/\r\nProxybypass=<local>;a=b\r\n"
+                                      "junk\r\nHTTP-Port=80\r\nCK-Adresse=ck\r\nAbsender=c@d.de\r\n");
+        Form_Newsletter_Einst w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(child<QLineEdit>(&w, "TB_Absender")->text(), QStringLiteral("c@d.de"));
+        QCOMPARE(child<QLineEdit>(&w, "TB_Proxybypass")->text(), QStringLiteral("<local>;a=b"));
+        QVERIFY(!child<QCheckBox>(&w, "CB_Proxyserver")->isChecked());
+        QVERIFY(!child<QLineEdit>(&w, "TB_Proxyname")->isEnabled());
+        QVERIFY(!child<QLineEdit>(&w, "TB_Port")->isEnabled());
+        QVERIFY(!child<QLineEdit>(&w, "TB_CK_Adresse")->isVisible());
+        QTest::mouseClick(child<QCheckBox>(&w, "CB_Proxyserver"), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(child<QLineEdit>(&w, "TB_Proxyname")->isEnabled());
+        QTest::mouseClick(child<QCheckBox>(&w, "CB_Proxyserver"), Qt::LeftButton, {}, QPoint(5, 5));
+        auto *nl = child<QLineEdit>(&w, "TB_NL_Adresse");
+        nl->selectAll();
+        QTest::keyClicks(nl, "http://127.0.0.1:8080/news");
+        // The standard text, with a placeholder typed at the caret.
+        auto *text = child<QPlainTextEdit>(&w, "TB_Standardtext");
+        QTest::keyClicks(text, "Hallo ");
+        choose(child<QComboBox>(&w, "CB_Variabel"), 8);
+        QCOMPARE(child<QComboBox>(&w, "CB_Variabel")->currentIndex(), 0);
+        QCOMPARE(text->toPlainText(), QStringLiteral("Hallo <<PLZ/Ort>>"));
+        click(&w, "Cbt_Übernehmen");
+        QCOMPARE(test::readBytes(file("zuzoruz.kiv")),
+                 QByteArray("HTTP-Port=80\r\nCK-Adresse=ck\r\nNL-Adresse=http://127.0.0.1:8080/news/\r\nProxyserver=off\r\n"
+                            "Proxyname=\r\nProxybypass=<local>;a=b\r\nAbsender=c@d.de\r\n"));
+        QCOMPARE(test::readBytes(file("newsletterobt.kiv")), QByteArray("Hallo <<PLZ/Ort>>\r\n"));
+        QCOMPARE(nl->text(), QStringLiteral("http://127.0.0.1:8080/news/"));
+        // An emptied standard text is one empty line and reads back empty.
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_Delete);
+        click(&w, "Cbt_OK");
+        QVERIFY(!w.isVisible());
+        QCOMPARE(test::readBytes(file("newsletterobt.kiv")), QByteArray("\r\n"));
+        Form_Newsletter_Einst again;
+        QCOMPARE(child<QPlainTextEdit>(&again, "TB_Standardtext")->toPlainText(), QString());
+    }
+
+    void settingsTest_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("OK!") << "ok" << "OK!";
+        QTest::newRow("OK! and a line break") << "okcrlf" << "Fehler!";
+        QTest::newRow("other text") << "text" << "Fehler!";
+        QTest::newRow("server gone") << "gone" << "Fehler!";
+        QTest::newRow("never answers") << "dead" << "Fehler!";
+    }
+    void settingsTest()
+    {
+        QFETCH(QString, how);
+        HttpTestServer http;
+        QVERIFY(http.isRunning());
+        const QString path = "/kiv_inc/newsletter/check.php";
+        if (how == "okcrlf")
+            http.setAnswer(path, HttpTestServer::Answer::text("OK!\r\n"));
+        else if (how == "text")
+            http.setAnswer(path, HttpTestServer::Answer::text("ok!"));
+        else if (how == "dead")
+            http.setAnswer(path, HttpTestServer::Answer::dead());
+        else if (how == "gone")
+            http.stop();
+        Form_Newsletter_Einst w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The typed value counts, saved or not.
+        QTest::keyClicks(child<QLineEdit>(&w, "TB_NL_Adresse"), http.url("/"));
+        QElapsedTimer t;
+        t.start();
+        click(&w, "Cbt_Testen");
+        QTEST(child<QLineEdit>(&w, "TB_Status")->text(), "shown");
+        QVERIFY(t.elapsed() < 10000);
+        QVERIFY(!QFile::exists(file("zuzoruz.kiv")));
+        if (how != "gone") {
+            const auto requests = http.requests();
+            QCOMPARE(requests.size(), 1);
+            QCOMPARE(requests[0].target, QByteArray("/kiv_inc/newsletter/check.php"));
+            QCOMPARE(requests[0].header("User-Agent"), QByteArray("ZUZORUZ Control"));
+        }
+    }
+
+    // ---- sending ------------------------------------------------------------------------
+
+    // Three addresses without group; "D@x.de" first in the file, listed last.
+    void prepareSending(int ftpPort, const QString &scriptBase)
+    {
+        TransferSettings s;
+        s.port = QString::number(ftpPort);
+        s.servername = "127.0.0.1";
+        s.benutzername = "user";
+        s.passwort = "secret";
+        s.passiv = true;
+        QVERIFY(TransferSettingsFile::save(m_dir->path(), s).ok);
+        writeRaw(file("newsletter/adressen/adressen.kiv"),
+                 ("3\r\nKopf\r\n" + rec("1-1", "Dora", "", "D@x.de") + "\r\n" + rec("2-2", "Bert", "", "b@x.de") + "\r\n"
+                  + rec("3-3", "Anna", "", "a@x.de") + "\r\n" + rec("4-4", "Otto", "", "o@x.de") + "\r\n")
+                     .toLatin1());
+        writeRaw(file("newsletter/adressen/idout.kiv"), "4-4 \r\n");
+        writeRaw(file("newsletter/Info.txt"), "info@site.de\r\nBetreff\r\n1|info.pdf|\r\nText\r\n");
+        writeRaw(file("newsletter/anhang/info.pdf"), "pdf");
+        writeRaw(file("zuzoruz.kiv"), ("NL-Adresse=" + scriptBase + "\r\nProxyserver=off\r\n").toLatin1());
+    }
+
+    void sending_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArrayList>("targets");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("stillChecked");
+        const QByteArray a = "/kiv_inc/newsletter/send.php?id=3-3", b = "/kiv_inc/newsletter/send.php?id=2-2",
+                         d = "/kiv_inc/newsletter/send.php?id=1-1";
+        const QString all = "a@x.de , Nach , Anna , ", bl = "b@x.de , Nach , Bert , ", dl = "D@x.de , Nach , Dora , ";
+        const QString done = "Der Vorgang wurde erfolgreich abgeschlossen.",
+                      notAll = "Es konnten nicht alle Adressen erfolgreich beschickt werden.";
+        QTest::newRow("every answer OK!") << "" << "ok" << QByteArrayList{a, b, d} << "Senden abgeschlossen!" << done
+                                          << QStringList{};
+        QTest::newRow("OK! with a line break") << "" << "crlf" << QByteArrayList{a, b, d} << "Senden abgeschlossen!"
+                                               << notAll << QStringList{bl};
+        QTest::newRow("no answer") << "" << "dead" << QByteArrayList{a, b, d} << "Senden abgeschlossen!" << notAll
+                                   << QStringList{bl};
+        QTest::newRow("page rendered first")
+            << "News & Infos" << "ok"
+            << QByteArrayList{"/index.php?page=News%20%26%20Infos&tplext=_mail", a, b, d} << "Senden abgeschlossen!"
+            << done << QStringList{};
+        QTest::newRow("page not rendered") << "Aktuell" << "render"
+                                           << QByteArrayList{"/index.php?page=Aktuell&tplext=_mail"}
+                                           << "Fehler beim Erstellen der HTML-Datei!" << "" << QStringList{all, bl, dl};
+        QTest::newRow("upload refused") << "" << "stor" << QByteArrayList{} << "Fehler! Senden abgebrochen!" << ""
+                                        << QStringList{all, bl, dl};
+        QTest::newRow("publish aborted") << "" << "noftp" << QByteArrayList{} << "Fehler! Senden abgebrochen!" << ""
+                                         << QStringList{all, bl, dl};
+    }
+    void sending()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        QFETCH(QByteArrayList, targets);
+        // The first upload of the run is the address book (the attachment is on the server already).
+        FtpTestServer srv(how == "stor" ? QStringList{"--fail-stor", "1"} : QStringList{});
+        QVERIFY(srv.isRunning());
+        srv.put("kiv_data/daten/.keep");
+        srv.put("kiv_data/anhang/info.pdf", "pdf");
+        HttpTestServer http;
+        QVERIFY(http.isRunning());
+        prepareSending(how == "noftp" ? 1 : srv.port(), http.url("/"));
+        if (how != "stor")
+            writeRaw(file("kivfiles.log"), "");
+        else
+            srv.put("kiv_data/anhang/info.pdf", "pdf");
+        if (how == "crlf")
+            http.setAnswer("/kiv_inc/newsletter/send.php?id=2-2", HttpTestServer::Answer::text("OK!\n"));
+        if (how == "dead")
+            http.setAnswer("/kiv_inc/newsletter/send.php?id=2-2", HttpTestServer::Answer::dead());
+        if (how == "render")
+            http.setAnswer("/index.php", HttpTestServer::Answer::text("ERR"));
+
+        Form_Newsletter_Senden w;
+        w.setNewsletter("Info.txt", page);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QListWidget>(&w, "LB_Adressen");
+        QCOMPARE(texts(list), QStringList({"a@x.de , Nach , Anna , ", "b@x.de , Nach , Bert , ",
+                                           "D@x.de , Nach , Dora , "}));
+        click(&w, "Cbt_Alle_aus");
+        QCOMPARE(checkedTexts(list).size(), 3);
+        click(&w, "Cbt_Senden");
+        QCOMPARE(http.targets(), targets);
+        QTEST(child<QLineEdit>(&w, "TB_Status")->text(), "status");
+        QTEST(checkedTexts(list), "stillChecked");
+        for (const auto &r : http.requests())
+            QCOMPARE(r.header("User-Agent"), QByteArray("ZUZORUZ Control"));
+        if (message.isEmpty()) {
+            QVERIFY(m_messages.isEmpty());
+        } else {
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter - Senden"));
+            QCOMPARE(m_messages[0].text, message);
+            QVERIFY(m_messages[0].icon == MessageService::Icon::Information);
+        }
+        if (how == "noftp" || how == "stor") {
+            QVERIFY(!srv.exists("kiv_data/daten/newsletter.kiv"));
+        } else {
+            QCOMPARE(srv.read("kiv_data/daten/adressen.kiv"), test::readBytes(file("newsletter/adressen/adressen.kiv")));
+            QCOMPARE(srv.read("kiv_data/daten/newsletter.kiv"), test::readBytes(file("newsletter/Info.txt")));
+        }
+        QVERIFY(child<QPushButton>(&w, "Cbt_Senden")->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "Cbt_Abbrechen")->isEnabled());
+        QVERIFY(!w.isRunning());
+    }
+
+    // Groups come trimmed, once each, without those of unsubscribed addresses; checking a
+    // group lists its addresses, unchecked again the addresses without group.
+    void sendingGroups()
+    {
+        writeRaw(file("newsletter/adressen/adressen.kiv"),
+                 ("3\r\nK\r\n" + rec("1-1", "Vera", "News, VIP", "v@x.de") + "\r\n" + rec("2-2", "Olaf", "Aus", "o@x.de")
+                  + "\r\n" + rec("3-3", "Nina", " News ", "n@x.de") + "\r\n" + rec("4-4", "Karl", "", "k@x.de") + "\r\n")
+                     .toLatin1());
+        writeRaw(file("newsletter/adressen/idout.kiv"), "2-2\r\n");
+        Form_Newsletter_Senden w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *gruppen = child<QListWidget>(&w, "LB_Gruppen");
+        auto *adressen = child<QListWidget>(&w, "LB_Adressen");
+        QCOMPARE(texts(gruppen), QStringList({"News", "VIP"}));
+        QCOMPARE(texts(adressen), QStringList({"k@x.de , Nach , Karl , "}));
+        toggleEntry(gruppen, "VIP");
+        QCOMPARE(texts(adressen), QStringList({"v@x.de , Nach , Vera , "}));
+        click(&w, "Cbt_Alle_aus");
+        toggleEntry(gruppen, "News");
+        QCOMPARE(texts(adressen), QStringList({"n@x.de , Nach , Nina , ", "v@x.de , Nach , Vera , "}));
+        QCOMPARE(checkedTexts(adressen), QStringList());
+        toggleEntry(gruppen, "News");
+        toggleEntry(gruppen, "VIP");
+        QCOMPARE(texts(adressen), QStringList({"k@x.de , Nach , Karl , "}));
+        // Nothing checked: a message, no request.
+        click(&w, "Cbt_Senden");
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, QStringLiteral("Es wurden keine Adressen ausgewählt!"));
+        QVERIFY(m_messages[0].icon == MessageService::Icon::Exclamation);
+    }
+
+    void sendingEmptyList()
+    {
+        HttpTestServer http;
+        prepareSending(1, http.url("/"));
+        writeRaw(file("newsletter/adressen/adressen.kiv"), "0\r\nK\r\n");
+        Form_Newsletter_Senden w;
+        w.show();
+        click(&w, "Cbt_Senden");
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(child<QLineEdit>(&w, "TB_Status")->text(), QString());
+        QVERIFY(http.requests().isEmpty());
+    }
+
+    // "Abbrechen" during the second request ends the run after it; the window does not
+    // close and its lists do not take clicks while the run goes on.
+    void sendingCancelled()
+    {
+        FtpTestServer srv;
+        srv.put("kiv_data/daten/.keep");
+        srv.put("kiv_data/anhang/.keep");
+        HttpTestServer http;
+        prepareSending(srv.port(), http.url("/"));
+        http.setAnswer("/kiv_inc/newsletter/send.php?id=2-2", HttpTestServer::Answer::slow(800));
+        Form_Newsletter_Senden w;
+        w.setNewsletter("Info.txt", "");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(&w, "Cbt_Alle_aus");
+        bool refusedClose = false, locked = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (http.requests().size() < 2 || locked)
+                return;
+            locked = !child<QListWidget>(&w, "LB_Gruppen")->isEnabled() && !child<QPushButton>(&w, "Cbt_Senden")->isEnabled();
+            w.close();
+            refusedClose = w.isVisible();
+            click(&w, "Cbt_Abbrechen");
+        });
+        poll.start(50);
+        click(&w, "Cbt_Senden");
+        poll.stop();
+        QVERIFY(locked);
+        QVERIFY(refusedClose);
+        QCOMPARE(http.targets(), QByteArrayList({"/kiv_inc/newsletter/send.php?id=3-3", "/kiv_inc/newsletter/send.php?id=2-2"}));
+        QCOMPARE(child<QLineEdit>(&w, "TB_Status")->text(), QStringLiteral("Senden abgebrochen!"));
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(checkedTexts(child<QListWidget>(&w, "LB_Adressen")), QStringList({"D@x.de , Nach , Dora , "}));
+        w.close();
+        QVERIFY(!w.isVisible());
+    }
+
+    // ---- newsletter window ---------------------------------------------------------------
+
+    // Clicking a newsletter loads it and writes it back at once: current sender, only the
+    // attachments that exist (letter case counts), the page line ending in "|" and the page.
+    void loadNormalises()
+    {
+        writeRaw(file("zuzoruz.kiv"), "Absender=info@site.de\r\n");
+        writeRaw(file("newsletter/anhang/a.pdf"), "a");
+        writeRaw(file("newsletter/anhang/b.pdf"), "b");
+        writeRaw(file("newsletter/Info.txt"), "alt@sender.de\r\nBetreff X\r\n2|b.pdf|A.pdf|Seite1\r\nZeile1\r\nZeile2\r\n");
+        writeRaw(file("newsletter/Zwei.txt"), "\r\nB\r\n2|b.pdf|a.pdf\r\nText\r\n");
+        Form_Newsletter w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QListWidget>(&w, "File_Name");
+        QCOMPARE(texts(list), QStringList({"Info.txt", "Zwei.txt"}));
+        QVERIFY(!child<QWidget>(&w, "Frame_Text")->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "Cbt_Senden")->isEnabled());
+        clickEntry(list, "Info.txt");
+        QCOMPARE(child<QLineEdit>(&w, "TB_Name")->text(), QStringLiteral("Info.txt"));
+        QCOMPARE(texts(child<QListWidget>(&w, "List_Anhang")), QStringList({"b.pdf"}));
+        QCOMPARE(child<QLineEdit>(&w, "TB_Seiteninhalt")->text(), QStringLiteral("Seite1"));
+        QVERIFY(child<QWidget>(&w, "Frame_Text")->isEnabled());
+        QCOMPARE(test::readBytes(file("newsletter/Info.txt")),
+                 QByteArray("info@site.de\r\nBetreff X\r\n1|b.pdf|Seite1\r\nZeile1\r\nZeile2\r\n"));
+        clickEntry(list, "Zwei.txt");
+        QCOMPARE(texts(child<QListWidget>(&w, "List_Anhang")), QStringList({"a.pdf", "b.pdf"}));
+        QCOMPARE(test::readBytes(file("newsletter/Zwei.txt")), QByteArray("info@site.de\r\nB\r\n2|a.pdf|b.pdf|\r\nText\r\n"));
+
+        // Attachments: added from the combo (once), removed with "Löschen"; saved at once.
+        auto *combo = child<QComboBox>(&w, "Combo_Anhang");
+        QCOMPARE(combo->itemText(0), QStringLiteral("Datei hinzufügen"));
+        auto *anhang = child<QListWidget>(&w, "List_Anhang");
+        clickEntry(anhang, "a.pdf");
+        click(&w, "Cbt_Anhang_Löschen");
+        QCOMPARE(texts(anhang), QStringList({"b.pdf"}));
+        QCOMPARE(test::readBytes(file("newsletter/Zwei.txt")), QByteArray("info@site.de\r\nB\r\n1|b.pdf|\r\nText\r\n"));
+        choose(combo, 1);
+        QCOMPARE(combo->currentIndex(), 0);
+        QCOMPARE(texts(anhang), QStringList({"a.pdf", "b.pdf"}));
+        QCOMPARE(test::readBytes(file("newsletter/Zwei.txt")), QByteArray("info@site.de\r\nB\r\n2|a.pdf|b.pdf|\r\nText\r\n"));
+    }
+
+    // Edits are saved when the box loses the focus, and before the window reloads on
+    // activation (a file manager opened meanwhile, a newsletter added in the folder).
+    void editsSavedAndReload()
+    {
+        writeRaw(file("newsletter/Info.txt"), "\r\nAlt\r\n0|\r\nText\r\n");
+        Form_Newsletter w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickEntry(child<QListWidget>(&w, "File_Name"), "Info.txt");
+        auto *betreff = child<QLineEdit>(&w, "TB_Betreff");
+        betreff->setFocus();
+        QTest::keyClicks(betreff, " neu");
+        auto *page = child<QLineEdit>(&w, "TB_Seiteninhalt");
+        QTest::mouseClick(page, Qt::LeftButton);
+        QCOMPARE(test::readBytes(file("newsletter/Info.txt")), QByteArray("\r\nAlt neu\r\n0|\r\nText\r\n"));
+        // "|" would split the page line: it cannot be typed.
+        QTest::keyClicks(page, "Seite|1");
+        QCOMPARE(page->text(), QStringLiteral("Seite1"));
+        writeRaw(file("newsletter/Neu.txt"), "\r\n\r\n0|\r\n");
+        writeRaw(file("newsletter/anhang/c.pdf"), "c");
+        w.aktivieren();
+        QCOMPARE(page->text(), QStringLiteral("Seite1"));
+        QCOMPARE(test::readBytes(file("newsletter/Info.txt")), QByteArray("\r\nAlt neu\r\n0|Seite1\r\nText\r\n"));
+        QCOMPARE(texts(child<QListWidget>(&w, "File_Name")), QStringList({"Info.txt", "Neu.txt"}));
+        QCOMPARE(child<QComboBox>(&w, "Combo_Anhang")->itemText(1), QStringLiteral("c.pdf"));
+    }
+
+    // "Neu": the previous newsletter is never overwritten by the emptied boxes; Esc shows it again.
+    void newThenEscape()
+    {
+        const QByteArray before = "\r\nBetreff\r\n0|Seite\r\nText\r\n";
+        writeRaw(file("newsletter/Info.txt"), before);
+        Form_Newsletter w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickEntry(child<QListWidget>(&w, "File_Name"), "Info.txt");
+        const QByteArray loaded = test::readBytes(file("newsletter/Info.txt"));
+        click(&w, "CBt_Neu");
+        auto *name = child<QLineEdit>(&w, "TB_Name");
+        QVERIFY(!name->isReadOnly());
+        QVERIFY(name->hasFocus());
+        QVERIFY(!child<QPushButton>(&w, "Cbt_Senden")->isEnabled());
+        QCOMPARE(child<QLineEdit>(&w, "TB_Betreff")->text(), QString());
+        auto *body = child<QPlainTextEdit>(&w, "TB_Text");
+        QTest::mouseClick(body->viewport(), Qt::LeftButton);
+        QTest::keyClicks(body, "Entwurf");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QCOMPARE(test::readBytes(file("newsletter/Info.txt")), loaded);
+        QTest::keyClick(name, Qt::Key_Escape);
+        QVERIFY(name->isReadOnly());
+        QCOMPARE(name->text(), QStringLiteral("Info.txt"));
+        QCOMPARE(body->toPlainText(), QStringLiteral("Text"));
+        QCOMPARE(child<QLineEdit>(&w, "TB_Betreff")->text(), QStringLiteral("Betreff"));
+        QCOMPARE(test::readBytes(file("newsletter/Info.txt")), loaded);
+        // Enter in the read-only name box creates nothing.
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(QDir(file("newsletter")).entryList({"*.txt"}), QStringList({"Info.txt"}));
+    }
+
+    void create_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("created");
+        QTest::newRow("plain") << "Sommer" << "Sommer.txt";
+        QTest::newRow("typed with .txt") << "Sommer.txt" << "Sommer.txt.txt";
+        QTest::newRow("longer than 40 characters") << QString(45, 'x') << QString(40, 'x') + ".txt";
+    }
+    // A new newsletter gets the standard text, then is loaded and saved back at once.
+    void create()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, created);
+        writeRaw(file("zuzoruz.kiv"), "Absender=info@site.de\r\n");
+        writeRaw(file("newsletterobt.kiv"), "Hallo <<Vorname>>\r\nGruss\r\n");
+        Form_Newsletter w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(&w, "CBt_Neu");
+        auto *name = child<QLineEdit>(&w, "TB_Name");
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(test::readBytes(file("newsletter/" + created)),
+                 QByteArray("info@site.de\r\n\r\n0|\r\nHallo <<Vorname>>\r\nGruss\r\n"));
+        QCOMPARE(name->text(), created);
+        QVERIFY(name->isReadOnly());
+        QVERIFY(!child<QPushButton>(&w, "Cbt_OK")->isEnabled());
+        QVERIFY(child<QPushButton>(&w, "Cbt_Senden")->isEnabled());
+        QCOMPARE(child<QListWidget>(&w, "File_Name")->currentItem()->text(), created);
+    }
+
+    // A name that exists in another letter case asks before it is overwritten; names
+    // Windows cannot hold are refused with the list of characters.
+    void createChecks()
+    {
+        writeRaw(file("newsletter/News.txt"), "\r\nAlt\r\n0|\r\n");
+        Form_Newsletter w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(&w, "CBt_Neu");
+        auto *name = child<QLineEdit>(&w, "TB_Name");
+        QTest::keyClicks(name, "news");
+        m_answers << Answer::No;
+        click(&w, "Cbt_OK");
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter"));
+        QCOMPARE(m_messages[0].text,
+                 QStringLiteral("Der eingegebene Dateiname existiert bereits.\r\nSoll diese Textdatei überschrieben werden?"));
+        QVERIFY(m_messages[0].buttons == MessageService::Buttons::YesNo);
+        QVERIFY(m_messages[0].icon == MessageService::Icon::None);
+        QCOMPARE(test::readBytes(file("newsletter/News.txt")), QByteArray("\r\nAlt\r\n0|\r\n"));
+        QVERIFY(!name->isReadOnly());
+        m_answers << Answer::Yes;
+        click(&w, "Cbt_OK");
+        QCOMPARE(QDir(file("newsletter")).entryList({"*.txt"}), QStringList({"news.txt"}));
+        QCOMPARE(test::readBytes(file("newsletter/news.txt")), QByteArray("\r\n\r\n0|\r\n\r\n"));
+
+        for (const QString &bad : {QStringLiteral("a:b"), QStringLiteral("../x"), QStringLiteral("abc.")}) {
+            m_messages.clear();
+            click(&w, "CBt_Neu");
+            QTest::keyClicks(name, bad);
+            click(&w, "Cbt_OK");
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].text, QStringLiteral("Der Dateiname darf keines der folgenden Zeichen enthalten\r\n\r\n"
+                                                         "\\ / : * ? \" < > |\r\n"));
+            QVERIFY(!name->isReadOnly());
+            QTest::keyClick(name, Qt::Key_Escape);
+        }
+        QCOMPARE(QDir(file("newsletter")).entryList({"*.txt"}), QStringList({"news.txt"}));
+        QCOMPARE(QDir(file("")).entryList(QDir::Files), QStringList());
+    }
+
+    void placeholder_data()
+    {
+        QTest::addColumn<int>("selectFrom");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("at the caret") << -1 << "Sehr <<*geehrter/geehrte*>>Kunde";
+        QTest::newRow("over a selection") << 5 << "Sehr <<*geehrter/geehrte*>>";
+    }
+    void placeholder()
+    {
+        QFETCH(int, selectFrom);
+        writeRaw(file("newsletter/Info.txt"), "\r\n\r\n0|\r\nSehr Kunde\r\n");
+        Form_Newsletter w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickEntry(child<QListWidget>(&w, "File_Name"), "Info.txt");
+        auto *body = child<QPlainTextEdit>(&w, "TB_Text");
+        body->setFocus();
+        QTest::keyClick(body, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(body, Qt::Key_Right);
+        if (selectFrom >= 0)
+            QTest::keyClick(body, Qt::Key_End, Qt::ShiftModifier);
+        choose(child<QComboBox>(&w, "CB_Variabel"), 1);
+        QTEST(body->toPlainText(), "result");
+        QVERIFY(body->hasFocus());
+        QCOMPARE(child<QComboBox>(&w, "CB_Variabel")->currentIndex(), 0);
+        QTest::mouseClick(child<QLineEdit>(&w, "TB_Betreff"), Qt::LeftButton);
+        QFETCH(QString, result);
+        QCOMPARE(test::readBytes(file("newsletter/Info.txt")), "\r\n\r\n0|\r\n" + result.toLatin1() + "\r\n");
+    }
+
+    // Deleting asks nothing; the entry before takes its place; the last one leaves the
+    // window without a newsletter.
+    void deleteNewsletters()
+    {
+        for (const char *n : {"a.txt", "b.txt", "c.txt"})
+            writeRaw(file(QStringLiteral("newsletter/") + n), "\r\n\r\n0|\r\n");
+        Form_Newsletter w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QListWidget>(&w, "File_Name");
+        clickEntry(list, "c.txt");
+        click(&w, "Cbt_Löschen");
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(texts(list), QStringList({"a.txt", "b.txt"}));
+        QCOMPARE(child<QLineEdit>(&w, "TB_Name")->text(), QStringLiteral("b.txt"));
+        clickEntry(list, "a.txt");
+        click(&w, "Cbt_Löschen");
+        QCOMPARE(child<QLineEdit>(&w, "TB_Name")->text(), QStringLiteral("b.txt"));
+        click(&w, "Cbt_Löschen");
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(child<QLineEdit>(&w, "TB_Name")->text(), QString());
+        QVERIFY(!child<QWidget>(&w, "Frame_Text")->isEnabled());
+        QVERIFY(!child<QWidget>(&w, "Frame_Dateianhang")->isEnabled());
+        QVERIFY(!child<QPushButton>(&w, "Cbt_Senden")->isEnabled());
+        QCOMPARE(QDir(file("newsletter")).entryList({"*.txt"}), QStringList());
+    }
+
+    // "Einstellungen" opens the settings without owner; it closes with the main window.
+    void settingsWithoutOwner()
+    {
+        Form_Newsletter w;
+        w.show();
+        click(&w, "CBt_Einstellungen");
+        QWidget *einst = WindowRegistry::instance().loaded("Form_Newsletter_Einst");
+        QVERIFY(einst && einst->isVisible());
+        QVERIFY(!einst->parentWidget());
+        WindowRegistry::instance().open("Form_Newsletter_Einst"); // the menu: raised, not a second one
+        QCOMPARE(WindowRegistry::instance().loaded("Form_Newsletter_Einst"), einst);
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "tst_windows.moc"
