@@ -4,6 +4,8 @@
 #include "newsletter/ui/Form_Newsletter.h"
 #include "newsletter/ui/Form_Newsletter_Aktu.h"
 #include "newsletter/ui/Form_Newsletter_Bearb.h"
+#include "newsletter/ui/Form_Newsletter_Export.h"
+#include "newsletter/ui/Form_Newsletter_Import.h"
 #include "newsletter/ui/Form_Newsletter_Einst.h"
 #include "newsletter/ui/Form_Newsletter_Senden.h"
 
@@ -26,6 +28,12 @@ void registerNewsletterWindows()
     r.registerWindow(QStringLiteral("Form_Newsletter_Bearb"), QStringLiteral("Newsletter - Bearbeiten"),
                      WindowRegistry::Kind::Modal,
                      [](QWidget *parent) -> QWidget * { return new Form_Newsletter_Bearb(parent); });
+    r.registerWindow(QStringLiteral("Form_Newsletter_Import"), QStringLiteral("Newsletter - Importieren"),
+                     WindowRegistry::Kind::Modal,
+                     [](QWidget *parent) -> QWidget * { return new Form_Newsletter_Import(parent); });
+    r.registerWindow(QStringLiteral("Form_Newsletter_Export"), QStringLiteral("Newsletter - Exportieren"),
+                     WindowRegistry::Kind::Modal,
+                     [](QWidget *parent) -> QWidget * { return new Form_Newsletter_Export(parent); });
 }
 
 } // namespace vcm
