@@ -9,6 +9,8 @@
 #include "newsletter/NewsletterWindows.h"
 #include "newsletter/ui/Form_Newsletter_Aktu.h"
 #include "newsletter/ui/Form_Newsletter_Bearb.h"
+#include "newsletter/ui/Form_Newsletter_Export.h"
+#include "newsletter/ui/Form_Newsletter_Import.h"
 #include "transfer/engine/PasswordProtection.h"
 #include "transfer/engine/TransferSettings.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,6 +55,12 @@ void clickEntry(QListWidget *list, const QString &text, Qt::KeyboardModifiers mo
     list->scrollToItem(items.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(items.first()).center());
 }
+// Clicks an option button on its circle (the button's middle may lie beyond its text).
+void choose(QRadioButton *b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    QVERIFY(b->isChecked());
+}
 QStringList texts(QListWidget *list)
 {
     QStringList out;
@@ -70,6 +79,7 @@ class AdressbuchWindowsTest : public QObject
     Q_OBJECT
     QTemporaryDir m_keys;
     QList<MessageService::Message> m_messages;
+    QList<Answer> m_answers;
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString file(const QString &rel) const { return m_dir->filePath(rel); }
@@ -92,26 +102,29 @@ private slots:
         PasswordProtection::setKeyFolder(m_keys.path());
         MessageService::setHandler([this](const MessageService::Message &m) {
             m_messages << m;
-            return Answer::Ok;
+            return m_answers.isEmpty() ? Answer::Ok : m_answers.takeFirst();
         });
         registerNewsletterWindows();
         Form_Newsletter_Aktu::timeouts().connectSeconds = 5;
         Form_Newsletter_Aktu::timeouts().lowSpeedSeconds = 5;
         Form_Newsletter_Aktu::zufall() = [] { return 1000; };
         Form_Newsletter_Bearb::zufall() = [] { return 1000; };
+        Form_Newsletter_Import::zufall() = [] { return 1000; };
     }
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
         ProjectFolder::setCurrent(ProjectFolder(m_dir->path()));
         m_messages.clear();
+        m_answers.clear();
     }
     void cleanup() { WindowRegistry::instance().unloadAll(); }
 
     void registration()
     {
         auto &r = WindowRegistry::instance();
-        for (const char *name : {"Form_Newsletter_Aktu", "Form_Newsletter_Bearb"}) {
+        for (const char *name : {"Form_Newsletter_Aktu", "Form_Newsletter_Bearb", "Form_Newsletter_Import",
+                                 "Form_Newsletter_Export"}) {
             QWidget *w = r.window(QString::fromLatin1(name));
             QVERIFY(w);
             QCOMPARE(w->objectName(), QString::fromLatin1(name));
@@ -157,7 +170,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(child<QRadioButton>(&w, "Option_Duplikate_Import")->isChecked());
-        QTest::mouseClick(child<QRadioButton>(&w, "Option_Keine_Duplikate"), Qt::LeftButton);
+        choose(child<QRadioButton>(&w, "Option_Keine_Duplikate"));
         click(&w, "Cbt_Aktualisieren");
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter - Aktualisieren"));
@@ -298,6 +311,171 @@ private slots:
         click(&w, "Cbt_OK");
         QCOMPARE(buch(), QByteArray("12\r\nZeile 2\r\n"));
         QCOMPARE(idout(), QByteArray("9-9\r\n2-2\r\n"));
+    }
+    // ---- import ------------------------------------------------------------------------
+
+private:
+    // Types the file name and clicks "Importieren" with the chosen rule; true when it closed.
+    bool importiere(const QString &datei, const char *option = "Option_Duplikate_Import",
+                    const std::function<void(QWidget *)> &vorher = {})
+    {
+        Form_Newsletter_Import w;
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return false;
+        QTest::keyClicks(child<QLineEdit>(&w, "TB_Datei"), datei);
+        choose(child<QRadioButton>(&w, option));
+        if (vorher)
+            vorher(&w);
+        click(&w, "Cbt_Importieren");
+        return !w.isVisible();
+    }
+    static QByteArray ohneZeit(const QByteArray &bytes)
+    {
+        static const QRegularExpression stamp(QStringLiteral("\t(?!01\\.02\\.2024 10:00:00)\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\t"));
+        return QString::fromLatin1(bytes).replace(stamp, QStringLiteral("\tT\t")).toLatin1();
+    }
+
+private slots:
+    // Columns found by title (unknown ones ignored) and merged by the replace rule; the
+    // file is UTF-8 and ends with an empty line.
+    void importReplace()
+    {
+        smallBook();
+        const QString datei = file("import.txt");
+        writeRaw(datei, "E-Mail-Adresse\tNachname\tEgal\tVorname\tGruppe\r\n"
+                        "MAX@x.de\tM\xC3\xBCller\tx\tMaxi\tB\r\n"
+                        "neu@n.de\tNeu\tx\tNina\t\r\n\r\n");
+        QVERIFY(importiere(datei));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter - Importieren"));
+        QCOMPARE(m_messages[0].text, QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen."));
+        QCOMPARE(ohneZeit(buch()),
+                 "13\r\nZeile 2\r\n1-1\tT\t\tMaxi\tM\xFCller\t\t\t\t\t\t\tB,A\tMAX@x.de\r\n" + rec("2-2", "Udo", "udo@z.de")
+                     + "\r\n" + rec("3-3", "Eva", "eva@y.de") + "\r\n1000-13\tT\t\tNina\tNeu\t\t\t\t\t\t\t\tneu@n.de\r\n");
+        QCOMPARE(idout(), QByteArray("2-2\r\n"));
+    }
+
+    // Without an e-mail column, or with an unreadable file, nothing is changed and the
+    // window stays open.
+    void importRefused_data()
+    {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("title in other case") << QByteArray("e-mail-adresse\r\na@x\r\n")
+                                             << "Fehlerhafte E-Mail-Bezeichnung in der Import-Datei!";
+        QTest::newRow("empty file") << QByteArray() << "Fehlerhafte E-Mail-Bezeichnung in der Import-Datei!";
+        QTest::newRow("missing file") << QByteArray("-") << "Import-Datei kann nicht gelesen werden!";
+    }
+    void importRefused()
+    {
+        QFETCH(QByteArray, inhalt);
+        QFETCH(QString, meldung);
+        smallBook();
+        const QByteArray vorher = buch();
+        const QString datei = file("import.txt");
+        if (inhalt != "-")
+            writeRaw(datei, inhalt);
+        QVERIFY(!importiere(datei));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, meldung);
+        QCOMPARE(buch(), vorher);
+    }
+
+    // Keep adds nothing the second time, duplicates adds the rows again; an empty name asks.
+    void importTwice()
+    {
+        smallBook();
+        const QString datei = file("import.txt");
+        writeRaw(datei, "E-Mail-Adresse\r\nneu@n.de\r\n");
+        QVERIFY(importiere(datei, "Option_Keine_Duplikate"));
+        const QByteArray einmal = buch();
+        QVERIFY(importiere(datei, "Option_Keine_Duplikate"));
+        QCOMPARE(buch(), einmal);
+        QVERIFY(importiere(datei, "Option_Duplikate_zulassen"));
+        QCOMPARE(buch().count("neu@n.de"), 2);
+        m_messages.clear();
+        QVERIFY(!importiere(QString()));
+        QCOMPARE(m_messages.value(0).text, QStringLiteral("Bitte wählen Sie eine Datei,\r\ndie importiert werden soll!"));
+    }
+
+    // ---- export ------------------------------------------------------------------------
+
+private:
+    bool exportiere(const QString &datei, const std::function<void(QWidget *)> &vorher = {})
+    {
+        Form_Newsletter_Export w;
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return false;
+        QTest::keyClicks(child<QLineEdit>(&w, "TB_Datei"), datei);
+        if (vorher)
+            vorher(&w);
+        click(&w, "Cbt_Exportieren");
+        return !w.isVisible();
+    }
+
+private slots:
+    void exportBytes()
+    {
+        smallBook();
+        const QString datei = file("export.txt");
+        QVERIFY(exportiere(datei, [](QWidget *w) {
+            auto *firma = child<QLineEdit>(w, "TB_Firma");
+            firma->setFocus();
+            firma->selectAll();
+            QTest::keyClick(firma, Qt::Key_Delete);
+        }));
+        QCOMPARE(m_messages.value(0).text, QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen."));
+        QCOMPARE(test::readBytes(datei),
+                 QByteArray("Anrede\tVorname\tNachname\t\tStra\xDF" "e\tLand\tPLZ\tOrt\tTelefon\tGruppe\tE-Mail-Adresse\r\n"
+                            "Herr\tMax\tNach\tFirma\tWeg 1\tD\t12345\tOrt\t0123\tA\tmax@x.de\r\n"
+                            "Herr\tUdo\tNach\tFirma\tWeg 1\tD\t12345\tOrt\t0123\tA\tudo@z.de\r\n"
+                            "Herr\tEva\tNach\tFirma\tWeg 1\tD\t12345\tOrt\t0123\tA\teva@y.de\r\n"));
+    }
+
+    // A short record, the book's own folder, or a typed existing file not confirmed: the
+    // target stays as it was.
+    void exportRefused_data()
+    {
+        QTest::addColumn<QString>("ziel");
+        QTest::addColumn<bool>("kurz");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("short record") << "alt.txt" << true << "Export-Datei kann nicht erstellt werden!";
+        QTest::newRow("address book") << "newsletter/adressen/adressen.kiv" << false
+                                      << "Export-Datei kann nicht erstellt werden!\r\nDie Dateien des "
+                                         "Adressenbestands können nicht ersetzt werden.";
+        QTest::newRow("not confirmed") << "alt.txt" << false << "";
+    }
+    void exportRefused()
+    {
+        QFETCH(QString, ziel);
+        QFETCH(bool, kurz);
+        QFETCH(QString, meldung);
+        smallBook();
+        if (kurz)
+            writeRaw(file("newsletter/adressen/adressen.kiv"), buch() + "4-4\tD\tHerr\r\n");
+        if (!QFileInfo::exists(file(ziel)))
+            writeRaw(file(ziel), "alt");
+        const QByteArray vorher = test::readBytes(file(ziel));
+        m_answers << Answer::No;
+        QVERIFY(!exportiere(file(ziel)));
+        if (meldung.isEmpty())
+            QVERIFY(m_messages.value(0).text.startsWith(QStringLiteral("Die Datei ")));
+        else
+            QCOMPARE(m_messages.value(0).text, meldung);
+        QCOMPARE(test::readBytes(file(ziel)), vorher);
+    }
+
+    // An export read back with the keep rule leaves the book as it was.
+    void exportThenImport()
+    {
+        smallBook();
+        const QString datei = file("rund.txt");
+        QVERIFY(exportiere(datei));
+        QVERIFY(importiere(datei, "Option_Keine_Duplikate"));
+        QCOMPARE(buch(), "12\r\nZeile 2\r\n" + rec("1-1", "Max", "max@x.de") + "\r\n" + rec("2-2", "Udo", "udo@z.de")
+                             + "\r\n" + rec("3-3", "Eva", "eva@y.de") + "\r\n");
     }
 };
 
