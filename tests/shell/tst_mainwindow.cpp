@@ -508,7 +508,7 @@ private slots:
         registerShellWindows();
     }
 
-    void newsletterSettingsOpenWithoutWaitingOutlivesMainWindow()
+    void newsletterSettingsOpenWithoutWaitingClosesWithMainWindow()
     {
         auto &reg = WindowRegistry::instance();
         reg.openModeless("Form_Newsletter_Einst");
@@ -520,12 +520,10 @@ private slots:
         m_main->menuItem("MenuEinstellungenNewsletter")->trigger();
         QCOMPARE(reg.loaded("Form_Newsletter_Einst"), settings.data());
         QVERIFY(settings->isVisible());
+        // Without owner it would keep the program running after the main window closed.
         m_main->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_main = nullptr;
-        QVERIFY(settings && settings->isVisible());
-        settings->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!settings);
         QVERIFY(!reg.isLoaded("Form_Newsletter_Einst"));
     }
