@@ -338,18 +338,20 @@ private:
 
 private slots:
     // Columns found by title (unknown ones ignored) and merged by the replace rule; the
-    // file is UTF-8 and ends with an empty line.
+    // file is UTF-8 and ends with an empty line; a row without e-mail address is left out.
     void importReplace()
     {
         smallBook();
         const QString datei = file("import.txt");
         writeRaw(datei, "E-Mail-Adresse\tNachname\tEgal\tVorname\tGruppe\r\n"
                         "MAX@x.de\tM\xC3\xBCller\tx\tMaxi\tB\r\n"
-                        "neu@n.de\tNeu\tx\tNina\t\r\n\r\n");
+                        "neu@n.de\tNeu\tx\tNina\t\r\n"
+                        " \tOhne\tx\tOtto\tA\r\n\r\n");
         QVERIFY(importiere(datei));
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter - Importieren"));
-        QCOMPARE(m_messages[0].text, QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen."));
+        QCOMPARE(m_messages[0].text, QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen.\r\n"
+                                                    "1 Zeile(n) ohne E-Mail-Adresse wurde(n) übersprungen."));
         QCOMPARE(ohneZeit(buch()),
                  "13\r\nZeile 2\r\n1-1\tT\t\tMaxi\tM\xFCller\t\t\t\t\t\t\tB,A\tMAX@x.de\r\n" + rec("2-2", "Udo", "udo@z.de")
                      + "\r\n" + rec("3-3", "Eva", "eva@y.de") + "\r\n1000-13\tT\t\tNina\tNeu\t\t\t\t\t\t\t\tneu@n.de\r\n");

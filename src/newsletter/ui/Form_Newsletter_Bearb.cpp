@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -338,14 +339,17 @@ void Form_Newsletter_Bearb::loeschen()
         if (i >= 0 && i < m_adressen.size())
             ids << m_adressen[i][ID];
     }
-    for (const QString &id : std::as_const(ids)) {
-        for (qsizetype i = 0; i < m_adressen.size(); ++i) {
-            if (m_adressen[i][ID] == id) {
-                m_adressen.removeAt(i);
-                break;
-            }
-        }
-    }
+    // Each selected entry removes the first address with its ID, all in one pass.
+    QHash<QString, int> offen;
+    for (const QString &id : std::as_const(ids))
+        ++offen[id];
+    m_adressen.removeIf([&offen](const QStringList &a) {
+        const auto it = offen.find(a[ID]);
+        if (it == offen.end() || it.value() == 0)
+            return false;
+        --it.value();
+        return true;
+    });
     Sortieren();
     if (LB_Adressen->count() > 0) {
         LB_Adressen->setCurrentRow(qMin(qMax(position, 0), LB_Adressen->count() - 1));

@@ -126,12 +126,15 @@ void Form_Newsletter_Import::importieren()
     auto bestand = Adressenbestand::lesen(pfad);
     if (zeilen.ergebnis != Tabellendatei::Import::Ok || !bestand)
         return unlesbar();
-    Abgleich::zusammenfuehren(*bestand, zeilen.zeilen, m_optionen.regel(), Zeitstempel(), zufall());
+    const auto r = Abgleich::zusammenfuehren(*bestand, zeilen.zeilen, m_optionen.regel(), Zeitstempel(), zufall());
     if (!bestand->schreiben(pfad))
         return unlesbar();
     QApplication::restoreOverrideCursor();
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    MessageService::information(this, kTitel, QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen."));
+    QString text = QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen.");
+    if (r.uebersprungen > 0)
+        text += QStringLiteral("\r\n%1 Zeile(n) ohne E-Mail-Adresse wurde(n) übersprungen.").arg(r.uebersprungen);
+    MessageService::information(this, kTitel, text);
     accept();
 }
 
