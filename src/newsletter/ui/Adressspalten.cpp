@@ -41,7 +41,9 @@ Adressspalten Adressspalten::bauen(QWidget *frame, const QString &kopfTitel, con
         auto *name = new QLineEdit(standard[i], frame);
         name->setReadOnly(true);
         name->setFocusPolicy(Qt::NoFocus);
-        name->setBackgroundRole(QPalette::Button);
+        QPalette grau = name->palette();
+        grau.setColor(QPalette::Base, grau.color(QPalette::Button));
+        name->setPalette(grau);
         name->setObjectName(QStringLiteral("TB_Feld_%1").arg(i + 1));
         auto *pfeil = new QLabel(QStringLiteral("-->"), frame);
         auto *titel = new QLineEdit(standard[i], frame);
