@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vcm;
 using Answer = MessageService::Answer;
@@ -171,7 +172,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(child<QRadioButton>(&w, "Option_Duplikate_Import")->isChecked());
         choose(child<QRadioButton>(&w, "Option_Keine_Duplikate"));
+        // While it runs, neither button nor the close box ends the window.
+        bool gesperrt = false;
+        QTimer::singleShot(0, &w, [&] {
+            gesperrt = w.isRunning() && !child<QPushButton>(&w, "Cbt_Abbrechen")->isEnabled()
+                       && !child<QPushButton>(&w, "Cbt_Aktualisieren")->isEnabled();
+            w.close();
+            QVERIFY(w.isVisible());
+        });
         click(&w, "Cbt_Aktualisieren");
+        QVERIFY(gesperrt);
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter - Aktualisieren"));
         QCOMPARE(m_messages[0].text, meldung);
@@ -240,8 +250,8 @@ private slots:
         QCOMPARE(buch(), geschrieben);
     }
 
-    // Typing changes the field and the list text at once, the order only after a sort; a
-    // pasted TAB becomes a blank; moving through the boxes changes no date.
+    // Any key released in a box, an arrow key too, renews the date; typing changes the field
+    // and the list text at once, the order only after a sort; a pasted TAB becomes a blank.
     void editorEdit()
     {
         smallBook();
@@ -254,8 +264,10 @@ private slots:
         auto *datum = child<QLineEdit>(&w, "TB_Datum");
         email->setFocus();
         QTest::keyClick(email, Qt::Key_Left);
-        QTest::keyClick(email, Qt::Key_Tab);
-        QCOMPARE(datum->text(), QStringLiteral("01.02.2024 10:00:00"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(datum->text())
+                    .hasMatch());
+        QVERIFY(datum->text() != QStringLiteral("01.02.2024 10:00:00"));
         email->setFocus();
         email->selectAll();
         QTest::keyClicks(email, "aaa@x.de");
@@ -273,6 +285,22 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(buch().contains("\tA B\tWeg 1\tD\t12345\tOrt\t0123\tA\taaa@x.de\r\n"));
         QCOMPARE(buch().count('\t'), 3 * 12);
+    }
+
+    // A short address line opens padded and is written back with its 13 fields.
+    void editorShortLine()
+    {
+        smallBook();
+        writeRaw(file("newsletter/adressen/adressen.kiv"), buch() + "4-4\tD\tFrau\r\n");
+        Form_Newsletter_Bearb w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QListWidget>(&w, "LB_Adressen");
+        QCOMPARE(texts(list), (QStringList{"", "eva@y.de", "max@x.de", "udo@z.de"}));
+        QCOMPARE(child<QLineEdit>(&w, "TB_Anrede")->text(), QStringLiteral("Frau"));
+        QCOMPARE(child<QLineEdit>(&w, "TB_EMail")->text(), QString());
+        click(&w, "Cbt_Übernehmen");
+        QVERIFY(buch().endsWith("\r\n4-4\tD\tFrau\t\t\t\t\t\t\t\t\t\t\r\n"));
     }
 
     // Deleting keeps the position (or the new last entry); "Status ändern" toggles the ID.

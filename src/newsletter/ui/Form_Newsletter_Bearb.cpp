@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace vcm {
 
 using namespace Adressbuch;
@@ -48,18 +50,27 @@ QString frameTitel(Feld f)
     }
 }
 
-// A box whose text is selected whole when it gets the focus.
-class SelectAllOnFocus : public QObject
+// The field boxes: the whole text is selected when a box gets the focus, and every key
+// released in a box, whatever the key, takes its text into the address.
+class FeldboxFilter : public QObject
 {
 public:
-    using QObject::QObject;
+    FeldboxFilter(QObject *parent, std::function<void(QLineEdit *)> taste)
+        : QObject(parent), m_taste(std::move(taste))
+    {
+    }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::FocusIn)
-            if (auto *edit = qobject_cast<QLineEdit *>(o))
-                QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+        auto *edit = qobject_cast<QLineEdit *>(o);
+        if (edit && e->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+        if (edit && e->type() == QEvent::KeyRelease)
+            m_taste(edit);
         return false;
     }
+
+private:
+    std::function<void(QLineEdit *)> m_taste;
 };
 } // namespace
 
@@ -139,16 +150,21 @@ Form_Newsletter_Bearb::Form_Newsletter_Bearb(QWidget *parent) : QDialog(parent)
         {"TB_Firma", "Firma:"}, {"TB_Straße", "Straße:"}, {"TB_Land", "Land:"},
         {"TB_PLZOrt", "PLZ:"}, {"TB_Postfach", "Ort:"}, {"TB_Telefon", "Telefon:"},
         {"TB_Telefax", "Gruppe:"}, {"TB_EMail", "E-Mail-Adresse:"}};
-    auto *selectAll = new SelectAllOnFocus(this);
+    auto *filter = new FeldboxFilter(this, [this](QLineEdit *box) {
+        const int i = int(m_boxen.indexOf(box));
+        if (i >= 0)
+            feldGeaendert(i, box->text());
+    });
     for (int i = 0; i < kEintragungFelder; ++i) {
         auto *label = new QLabel(QString::fromUtf8(boxen[i][1]), frameDaten);
         auto *box = new QLineEdit(frameDaten);
         box->setObjectName(QString::fromUtf8(boxen[i][0]));
         label->setBuddy(box);
-        box->installEventFilter(selectAll);
+        box->installEventFilter(filter);
         datenLayout->addWidget(label, i, 0);
         datenLayout->addWidget(box, i, 1);
         m_boxen << box;
+        // A paste by mouse changes the text without a key.
         connect(box, &QLineEdit::textEdited, this, [this, i](const QString &t) { feldGeaendert(i, t); });
     }
 
