@@ -141,18 +141,21 @@ private slots:
         QTest::addColumn<QString>("passwort");
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<bool>("geschlossen");
-        QTest::newRow("success") << "secret" << "Der Vorgang wurde erfolgreich abgeschlossen." << true;
+        QTest::addColumn<QStringList>("serverOptionen");
+        QTest::newRow("success") << "secret" << "Der Vorgang wurde erfolgreich abgeschlossen." << true << QStringList();
         QTest::newRow("no login") << "falsch"
                                   << "Host nicht gefunden!\r\nBitte prüfen Sie, ob eine\r\nVerbindung zum Internet "
                                      "besteht und\r\ndie Verbindungsdaten richtig sind!"
-                                  << false;
+                                  << false << QStringList();
+        QTest::newRow("reset refused: no box") << "secret" << "" << false << QStringList{"--fail-stor", "1"};
     }
     void synchronise()
     {
         QFETCH(QString, passwort);
         QFETCH(QString, meldung);
         QFETCH(bool, geschlossen);
-        FtpTestServer srv;
+        QFETCH(QStringList, serverOptionen);
+        FtpTestServer srv(serverOptionen);
         QVERIFY(srv.isRunning());
         TransferSettings s;
         s.port = QString::number(srv.port());
@@ -182,9 +185,11 @@ private slots:
         });
         click(&w, "Cbt_Aktualisieren");
         QVERIFY(gesperrt);
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter - Aktualisieren"));
-        QCOMPARE(m_messages[0].text, meldung);
+        QCOMPARE(m_messages.size(), meldung.isEmpty() ? 0 : 1);
+        if (!meldung.isEmpty()) {
+            QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter - Aktualisieren"));
+            QCOMPARE(m_messages[0].text, meldung);
+        }
         QCOMPARE(w.isVisible(), !geschlossen);
         if (geschlossen) {
             QVERIFY(buch().contains("\r\n1000-13\t"));
