@@ -58,10 +58,6 @@ void registerShellWindows()
         {"Form_Anschrift", "Kontakt - Einstellungen", K::Child, false},
         {"Form_Login_Einst", "Formularempfänger - Einstellungen", K::Modal, false},
         {"Form_Newsletter_Einst", "Newsletter - Einstellungen", K::Modal, false},
-        {"Form_Newsletter_Aktu", "Newsletter - Synchronisieren", K::Modal, false},
-        {"Form_Newsletter_Bearb", "Newsletter - Bearbeiten", K::Modal, false},
-        {"Form_Newsletter_Import", "Newsletter - Importieren", K::Modal, false},
-        {"Form_Newsletter_Export", "Newsletter - Exportieren", K::Modal, false},
         {"Form_Bestellen", "Bestellschein - Einstellungen", K::Modal, false},
     };
     WindowRegistry &reg = WindowRegistry::instance();

@@ -208,7 +208,12 @@ std::optional<QStringList> newsletterPaths(const QStringList &lines)
     const qsizetype at = lines.indexOf(QStringLiteral("[NEWSLETTER]"));
     if (at < 0 || lines.size() < at + 5)
         return std::nullopt;
-    return lines.mid(at + 1, 4);
+    const QStringList paths = lines.mid(at + 1, 4);
+    // An empty path or one ending in "/" names a folder: fetching it would bring a listing.
+    for (const QString &p : paths)
+        if (p.trimmed().isEmpty() || p.endsWith(QLatin1Char('/')))
+            return std::nullopt;
+    return paths;
 }
 
 SaveResult save(const QString &root, const TransferSettings &s)

@@ -79,7 +79,8 @@ QStringList iniLines(const QString &verzeichnis);
 
 // Lines of an area section ("[SEITENMANAGER]"), exact match of the header line.
 QStringList section(const QStringList &iniLines, const QString &name);
-// The four server paths after "[NEWSLETTER]"; no value when the section is missing or short.
+// The four server paths after "[NEWSLETTER]"; no value when the section is missing or short,
+// or a path is empty or ends in "/".
 std::optional<QStringList> newsletterPaths(const QStringList &iniLines);
 
 struct SaveResult

@@ -1,0 +1,147 @@
+#include "newsletter/core/Abgleich.h"
+
+#include "common/Fields.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace vcm::Abgleich {
+
+namespace {
+using namespace Adressbuch;
+
+QString schluessel(const QString &email)
+{
+    return email.toLower();
+}
+
+QString idForm(const QString &id)
+{
+    return id.trimmed();
+}
+
+// The 11 entry fields of a line, padded when the line is longer than needed.
+QStringList eintragFelder(const QString &zeile)
+{
+    return Fields::split(zeile);
+}
+
+QString neueAdresse(Adressenbestand &b, const QStringList &e, const QString &zeitstempel, const Zufallsquelle &zufall)
+{
+    QStringList f{NeueAdressId(b.Adresszaehler, zufall), zeitstempel};
+    f += e.mid(0, kEintragungFelder);
+    return Adressenbestand::zeileAus(f);
+}
+} // namespace
+
+QString gruppenVereinigung(const QString &adressGruppe, const QString &eintragGruppe)
+{
+    if (adressGruppe.compare(eintragGruppe, Qt::CaseInsensitive) == 0 || adressGruppe.trimmed().isEmpty())
+        return eintragGruppe;
+    if (eintragGruppe.trimmed().isEmpty())
+        return adressGruppe;
+    const QStringList eigene = eintragGruppe.split(QLatin1Char(','));
+    QString out = eintragGruppe;
+    for (const QString &name : adressGruppe.split(QLatin1Char(',')))
+        if (!eigene.contains(name))
+            out += QLatin1Char(',') + name;
+    return out;
+}
+
+bool verwendbar(const QStringList &e)
+{
+    return e.size() >= kEintragungFelder && !e[EMail - Anrede].trimmed().isEmpty();
+}
+
+Ergebnis zusammenfuehren(Adressenbestand &b, const QStringList &eintragungen, Regel regel,
+                         const QString &zeitstempel, const Zufallsquelle &zufall)
+{
+    Ergebnis r;
+    // The book indexed by e-mail address ignoring case; new addresses join the index as they
+    // are appended, so later entries of the same merge find them.
+    QHash<QString, QList<qsizetype>> index;
+    if (regel != Regel::Duplikate) {
+        index.reserve(b.zeilen.size() + eintragungen.size());
+        for (qsizetype i = 0; i < b.zeilen.size(); ++i)
+            index[schluessel(b.felder(i)[EMail])].append(i);
+    }
+    for (const QString &zeile : eintragungen) {
+        QStringList e = eintragFelder(zeile);
+        if (!verwendbar(e)) {
+            ++r.uebersprungen;
+            continue;
+        }
+        const QString key = schluessel(e[EMail - Anrede]);
+        const QList<qsizetype> treffer = regel == Regel::Duplikate ? QList<qsizetype>() : index.value(key);
+        if (treffer.isEmpty()) {
+            b.zeilen << neueAdresse(b, e, zeitstempel, zufall);
+            ++r.neu;
+            if (regel != Regel::Duplikate)
+                index[key].append(b.zeilen.size() - 1);
+            continue;
+        }
+        for (qsizetype i : treffer) {
+            const QStringList a = b.felder(i);
+            r.ersetzteIds << idForm(a[ID]);
+            if (regel == Regel::Behalten)
+                continue;
+            e[Gruppe - Anrede] = gruppenVereinigung(a[Gruppe], e[Gruppe - Anrede]);
+            QStringList f{a[ID], zeitstempel};
+            f += e.mid(0, kEintragungFelder);
+            b.zeilen[i] = Adressenbestand::zeileAus(f);
+        }
+    }
+    return r;
+}
+
+QStringList eingangsliste(const QStringList &zeilen, const QString &kopfzeile)
+{
+    if (zeilen.isEmpty())
+        return {};
+    const QString &erste = zeilen.first();
+    const bool kopf = erste == kopfzeile || Fields::split(erste).size() < kEintragungFelder;
+    return kopf ? zeilen.mid(1) : zeilen;
+}
+
+QStringList austragungen(const QStringList &idout, const QStringList &serverListe, const QStringList &ersetzteIds)
+{
+    QSet<QString> ersetzt;
+    for (const QString &id : ersetzteIds)
+        ersetzt.insert(idForm(id));
+    QStringList out;
+    QSet<QString> vorhanden;
+    for (const QString &zeile : idout) {
+        if (ersetzt.contains(idForm(zeile)))
+            continue;
+        out << zeile;
+        vorhanden.insert(idForm(zeile));
+    }
+    for (const QString &zeile : serverListe) {
+        const QString id = idForm(zeile);
+        if (id.isEmpty() || ersetzt.contains(id) || vorhanden.contains(id))
+            continue;
+        out << id;
+        vorhanden.insert(id);
+    }
+    return out;
+}
+
+std::optional<QByteArray> zuruecksetzen(const QByteArray &kopf, const QByteArray &verarbeitet, const QByteArray &aktuell)
+{
+    if (!aktuell.startsWith(verarbeitet))
+        return std::nullopt;
+    QByteArray rest = aktuell.mid(verarbeitet.size());
+    if (rest.isEmpty())
+        return kopf;
+    QByteArray out = kopf;
+    if (!out.isEmpty() && !out.endsWith('\n'))
+        out += "\r\n";
+    // A processed list whose last line had no line end: the site's next line began with one.
+    if (rest.startsWith("\r\n"))
+        rest.remove(0, 2);
+    else if (rest.startsWith('\n'))
+        rest.remove(0, 1);
+    return out + rest;
+}
+
+} // namespace vcm::Abgleich
