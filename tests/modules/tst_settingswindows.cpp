@@ -9,6 +9,7 @@
 #include "modules/ui/Form_Login.h"
 #include "modules/ui/Form_Login_Einst.h"
 #include "modules/ui/Form_Ticker.h"
+#include "ModuleTestFolder.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -33,11 +35,6 @@ template<typename T = QLineEdit> T *child(QWidget *w, const char *name)
     T *c = w->findChild<T *>(QString::fromUtf8(name));
     Q_ASSERT(c);
     return c;
-}
-
-void click(QWidget *w, const char *name)
-{
-    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
 }
 
 void paste(QLineEdit *box, const QString &text)
@@ -66,34 +63,18 @@ QStringList names(QListWidget *list)
 
 } // namespace
 
-class SettingsWindowsTest : public QObject
+class SettingsWindowsTest : public QObject, private test::ModuleTestFolder
 {
     Q_OBJECT
-
-    QTemporaryDir m_dir;
-    QList<MessageService::Message> m_messages;
 
     QString path(const QString &name) const { return m_dir.filePath("daten/" + name); }
     void write(const QString &name, const QByteArray &bytes) { QVERIFY(DataFile::writeBytes(path(name), bytes).ok); }
     QByteArray read(const QString &name) const { return test::readBytes(path(name)); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        ProjectFolder::setCurrent(ProjectFolder(m_dir.path()));
-        MessageService::setHandler([this](const MessageService::Message &m) {
-            m_messages.append(m);
-            return MessageService::Answer::Ok;
-        });
-    }
-    void init()
-    {
-        QDir(m_dir.filePath("daten")).removeRecursively();
-        QVERIFY(QDir().mkpath(m_dir.filePath("daten")));
-        m_messages.clear();
-    }
-    void cleanupTestCase() { MessageService::setHandler({}); }
+    void initTestCase() { QVERIFY(setUpFolder()); }
+    void init() { QVERIFY(emptyDataFolder()); }
+    void cleanupTestCase() { tearDownFolder(); }
 
     // The main window's menu items open these windows by name.
     void registeredUnderTheirNames()
@@ -128,7 +109,7 @@ private slots:
         QCOMPARE(child<QSpinBox>(&w, "TB_Geschw")->value(), 25);
         QVERIFY(child(&w, "TB_Link")->text().isEmpty());
         QVERIFY(!child<QCheckBox>(&w, "Check_Link")->isChecked());
-        click(&w, "Cbt_OK");
+        test::clickButton(&w, "Cbt_OK");
         QVERIFY(!w.isVisible());
         QCOMPARE(read("ticker.kiv"), QByteArray("1\r\nHallo Welt\r\n25\r\n\r\n0\r\n0\r\n0\r\n"));
     }
@@ -143,7 +124,7 @@ private slots:
         QVERIFY(!child<QCheckBox>(&w, "Check_aktiv")->isChecked());
         QCOMPARE(child(&w, "TB_Link")->text(), QStringLiteral("http://x.de"));
         QVERIFY(child<QCheckBox>(&w, "Check_Target")->isChecked());
-        click(&w, "Cbt_Übernehmen");
+        test::clickButton(&w, "Cbt_Übernehmen");
         QVERIFY(w.isVisible());
         QCOMPARE(read("ticker.kiv"), QByteArray("0\r\nText\r\n10\r\nhttp://x.de\r\n1\r\n0\r\n1\r\n"));
     }
@@ -161,7 +142,7 @@ private slots:
         QTest::keyClick(speed, Qt::Key_Up);
         QTest::keyClicks(child(&w, "TB_Link"), "kontakt.php");
         QTest::mouseClick(child<QCheckBox>(&w, "Check_Intern"), Qt::LeftButton);
-        click(&w, "Cbt_Übernehmen");
+        test::clickButton(&w, "Cbt_Übernehmen");
         QCOMPARE(read("ticker.kiv"), QByteArray("1\r\nNeu heute da\r\n2\r\nkontakt.php\r\n0\r\n1\r\n0\r\n"));
     }
 
@@ -173,14 +154,14 @@ private slots:
             Form_Ticker w;
             w.show();
             QTest::keyClicks(child(&w, "TB_Text"), "neu");
-            click(&w, "Cbt_Abbrechen");
+            test::clickButton(&w, "Cbt_Abbrechen");
             QVERIFY(!w.isVisible());
         }
         {
             Form_Login_Einst w;
             w.show();
             QTest::keyClicks(child(&w, "TB_EMail"), "x");
-            click(&w, "Cbt_Abbrechen");
+            test::clickButton(&w, "Cbt_Abbrechen");
         }
         QCOMPARE(read("ticker.kiv"), QByteArray("1\r\nalt\r\n5\r\n\r\n0\r\n0\r\n0\r\n"));
         QCOMPARE(read("emailobt.kiv"), QByteArray("a@x.de\r\n"));
@@ -194,7 +175,7 @@ private slots:
         Form_Login_Einst w;
         w.show();
         QTest::keyClicks(child(&w, "TB_EMail"), "a@x.de");
-        click(&w, "Cbt_OK");
+        test::clickButton(&w, "Cbt_OK");
         QVERIFY(w.isVisible());
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, QStringLiteral("Formularempfänger - Einstellungen"));
@@ -210,16 +191,67 @@ private slots:
         Form_Login w;
         w.show();
         for (int i = 0; i < 5; ++i)
-            click(&w, "Cbt_Hinzufügen");
+            test::clickButton(&w, "Cbt_Hinzufügen");
         {
             test::FileSizeLimit limit(64);
             QVERIFY(limit.ok());
-            click(&w, "Cbt_OK");
+            test::clickButton(&w, "Cbt_OK");
         }
         QVERIFY(w.isVisible());
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, QStringLiteral("Login"));
         QCOMPARE(read("login.kiv"), old);
+    }
+
+    // A data file that is there but cannot be read is reported when the window opens, so
+    // that its empty boxes are not taken for the file's content; a missing file is no fault.
+    void unreadableFileIsReported_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("ticker") << "Form_Ticker" << "ticker.kiv" << "Ticker";
+        QTest::newRow("recipient") << "Form_Login_Einst" << "emailobt.kiv" << "Formularempfänger - Einstellungen";
+        QTest::newRow("order form") << "Form_Bestellen" << "bestellen.kiv" << "Bestellschein - Einstellungen";
+        QTest::newRow("users") << "Form_Login" << "login.kiv" << "Login";
+        QTest::newRow("dates") << "Form_Termine" << "termine.kiv" << "Termine";
+    }
+    void unreadableFileIsReported()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        registerModuleWindows();
+        auto &r = WindowRegistry::instance();
+        QVERIFY(r.window(window));
+        r.unload(window);
+        QCOMPARE(m_messages.size(), 0);
+
+        QVERIFY(QDir().mkpath(path(file))); // in the way of reading
+        QVERIFY(r.window(window));
+        r.unload(window);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].title, title);
+        QVERIFY(m_messages[0].text.contains(file));
+    }
+
+    // A greyed flag from the file stays greyed until the user clicks it; clicking then
+    // only checks and unchecks.
+    void greyedFlagIsNotSetByTheUser()
+    {
+        write("ticker.kiv", "0\r\nT\r\n5\r\n\r\n2\r\n0\r\n0\r\n");
+        Form_Ticker w;
+        w.show();
+        auto *link = child<QCheckBox>(&w, "Check_Link");
+        QCOMPARE(link->checkState(), Qt::PartiallyChecked);
+        QList<Qt::CheckState> states;
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(link, Qt::LeftButton);
+            states << link->checkState();
+        }
+        QCOMPARE(states, (QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+        test::clickButton(&w, "Cbt_Übernehmen");
+        QCOMPARE(read("ticker.kiv"), QByteArray("0\r\nT\r\n5\r\n\r\n0\r\n0\r\n0\r\n"));
     }
 
     // ---- Form-mail recipient ----
@@ -248,7 +280,7 @@ private slots:
         Form_Login_Einst w;
         w.show();
         QCOMPARE(child(&w, "TB_EMail")->text(), shown);
-        click(&w, "Cbt_OK");
+        test::clickButton(&w, "Cbt_OK");
         QVERIFY(!w.isVisible());
         QCOMPARE(read("emailobt.kiv"), written);
     }
@@ -258,7 +290,7 @@ private slots:
         Form_Login_Einst w;
         w.show();
         paste(child(&w, "TB_EMail"), "info@\r\nx.de");
-        click(&w, "Cbt_Übernehmen");
+        test::clickButton(&w, "Cbt_Übernehmen");
         QCOMPARE(read("emailobt.kiv"), QByteArray("info@  x.de\r\n"));
     }
 
@@ -273,7 +305,7 @@ private slots:
         QCOMPARE(child(&w, "TB_GruppeB")->text(), QStringLiteral("7"));
         QCOMPARE(child(&w, "TB_GruppeD")->text(), QStringLiteral("16,5"));
         QVERIFY(child<QCheckBox>(&w, "CB_Netto")->isChecked());
-        click(&w, "Cbt_OK");
+        test::clickButton(&w, "Cbt_OK");
         QCOMPARE(read("bestellen.kiv"), QByteArray("shop@example.de\r\n19.12\r\n7\r\n\r\n16.5\r\n1\r\n"));
     }
 
@@ -333,6 +365,27 @@ private slots:
         QCOMPARE(box->text(), shown);
     }
 
+    // A menu opening over a rate box (its context menu, to paste) is no leaving of the box.
+    void rateKeptWhileMenuOpens()
+    {
+        Form_Bestellen w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit *box = child(&w, "TB_GruppeB");
+        box->setFocus();
+        QTest::keyClicks(box, "19");
+        QMenu menu;
+        menu.addAction(QStringLiteral("Einfügen"));
+        menu.popup(box->mapToGlobal(box->rect().center()));
+        QTRY_VERIFY(menu.isVisible());
+        QCOMPARE(box->text(), QStringLiteral("19"));
+        menu.close();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClicks(box, ",5");
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->text(), QStringLiteral("19,50"));
+    }
+
     void orderFormEdited()
     {
         Form_Bestellen w; // no file
@@ -343,7 +396,7 @@ private slots:
         a->setFocus();
         QTest::keyClicks(a, "1.5");
         QTest::mouseClick(child<QCheckBox>(&w, "CB_Netto"), Qt::LeftButton);
-        click(&w, "Cbt_Übernehmen");
+        test::clickButton(&w, "Cbt_Übernehmen");
         QCOMPARE(read("bestellen.kiv"), QByteArray("bestellung@shop.de\r\n1.50\r\n\r\n\r\n\r\n1\r\n"));
     }
 
@@ -363,7 +416,7 @@ private slots:
         // The password is masked on the screen and stored as typed.
         QCOMPARE(child(&w, "TB_Passwort")->echoMode(), QLineEdit::Password);
         QCOMPARE(child(&w, "TB_Passwort")->text(), QStringLiteral("pw"));
-        click(&w, "Cbt_Übernehmen");
+        test::clickButton(&w, "Cbt_Übernehmen");
         QCOMPARE(read("login.kiv"), QByteArray("Name\tPasswort\tLevel\r\nAnna\tpw\t2\tx\r\nZoe\tgeheim\t1\r\n"));
     }
 
@@ -393,7 +446,7 @@ private slots:
         paste(level, "3b\t4");
         QCOMPARE(level->text(), QStringLiteral("-1,234"));
         QCOMPARE(w.Benutzerzeilen()[1], QStringLiteral("Zoe Mai\tneu  \t-1,234"));
-        click(&w, "Cbt_OK");
+        test::clickButton(&w, "Cbt_OK");
         QVERIFY(!w.isVisible());
         QCOMPARE(read("login.kiv"), QByteArray("Name\tPasswort\tLevel\r\nAnna\tpw\t2\r\nZoe Mai\tneu  \t-1,234\r\n"));
     }
@@ -409,11 +462,11 @@ private slots:
         // With no user selected the boxes take no input.
         for (const char *name : {"TB_Name", "TB_Passwort", "TB_Level"})
             QVERIFY(!child(&w, name)->isEnabled());
-        click(&w, "Cbt_Sortieren");
-        click(&w, "Cbt_Löschen");
+        test::clickButton(&w, "Cbt_Sortieren");
+        test::clickButton(&w, "Cbt_Löschen");
         QCOMPARE(list->count(), 0);
 
-        click(&w, "Cbt_Hinzufügen");
+        test::clickButton(&w, "Cbt_Hinzufügen");
         QCOMPARE(names(list), QStringList{"Neu"});
         QCOMPARE(list->currentRow(), 0);
         QLineEdit *name = child(&w, "TB_Name");
@@ -423,11 +476,11 @@ private slots:
         const QString password = child(&w, "TB_Passwort")->text();
         QVERIFY(password.size() >= 8);
         QCOMPARE(child(&w, "TB_Level")->text(), QStringLiteral("0"));
-        click(&w, "Cbt_Übernehmen");
+        test::clickButton(&w, "Cbt_Übernehmen");
         QCOMPARE(read("login.kiv"), "Name\tPasswort\tLevel\r\nNeu\t" + password.toLatin1() + "\t0\r\n");
 
         // The next user gets another password.
-        click(&w, "Cbt_Hinzufügen");
+        test::clickButton(&w, "Cbt_Hinzufügen");
         QCOMPARE(list->count(), 2);
         QVERIFY(child(&w, "TB_Passwort")->text() != password);
     }
@@ -457,7 +510,7 @@ private slots:
         w.show();
         auto *list = child<QListWidget>(&w, "LB_Benutzer");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(selected)).center());
-        click(&w, "Cbt_Löschen");
+        test::clickButton(&w, "Cbt_Löschen");
         QCOMPARE(names(list), left);
         QCOMPARE(list->currentRow(), selectedAfter);
         QCOMPARE(child(&w, "TB_Name")->text(), left[selectedAfter]);
@@ -470,15 +523,15 @@ private slots:
         Form_Login w;
         w.show();
         auto *list = child<QListWidget>(&w, "LB_Benutzer");
-        click(&w, "Cbt_Hinzufügen");
+        test::clickButton(&w, "Cbt_Hinzufügen");
         QTest::keyClicks(child(&w, "TB_Name"), "Anton");
         QCOMPARE(names(list), (QStringList{"Berta", "Carl", "Anton"}));
-        click(&w, "Cbt_Sortieren");
+        test::clickButton(&w, "Cbt_Sortieren");
         QCOMPARE(names(list), (QStringList{"Anton", "Berta", "Carl"}));
         QCOMPARE(list->currentRow(), 0);
         QCOMPARE(child(&w, "TB_Name")->text(), QStringLiteral("Anton"));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
-        click(&w, "Cbt_Sortieren");
+        test::clickButton(&w, "Cbt_Sortieren");
         QCOMPARE(list->currentRow(), 2);
         QCOMPARE(child(&w, "TB_Name")->text(), QStringLiteral("Carl"));
     }
@@ -488,7 +541,7 @@ private slots:
         write("login.kiv", "Name\tPasswort\tLevel\r\n");
         Form_Login w;
         w.show();
-        click(&w, "Cbt_Übernehmen");
+        test::clickButton(&w, "Cbt_Übernehmen");
         QCOMPARE(read("login.kiv"), QByteArray("Name\tPasswort\tLevel\r\n"));
     }
 };

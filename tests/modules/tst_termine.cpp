@@ -6,6 +6,7 @@
 #include "common/ui/WindowRegistry.h"
 #include "modules/ModuleWindows.h"
 #include "modules/ui/Form_Termine.h"
+#include "ModuleTestFolder.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -28,13 +29,6 @@ using namespace vcm;
 namespace {
 
 const QByteArray kHeader = "Highlight\tDatum\tEvent\tArt\tInternet\tKategorie\r\n";
-
-void click(QWidget *w, const char *name)
-{
-    auto *b = w->findChild<QPushButton *>(QString::fromUtf8(name));
-    Q_ASSERT(b);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 void clickCell(QTableWidget *grid, int row, int column, Qt::KeyboardModifiers mods = {})
 {
@@ -60,13 +54,11 @@ QWidget *progressWindow()
 
 } // namespace
 
-class TermineTest : public QObject
+class TermineTest : public QObject, private test::ModuleTestFolder
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     QMainWindow *m_main = nullptr;
-    QList<MessageService::Message> m_messages;
 
     QString dataPath() const { return m_dir.filePath("daten/termine.kiv"); }
     void writeFile(const QByteArray &bytes) { QVERIFY(DataFile::writeBytes(dataPath(), bytes).ok); }
@@ -99,29 +91,19 @@ class TermineTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        ProjectFolder::setCurrent(ProjectFolder(m_dir.path()));
+        QVERIFY(setUpFolder());
         m_main = new QMainWindow;
         auto *area = new QMdiArea(m_main);
         m_main->setCentralWidget(area);
         WindowRegistry::instance().setMainWindow(m_main, area);
-        MessageService::setHandler([this](const MessageService::Message &m) {
-            m_messages.append(m);
-            return MessageService::Answer::Ok;
-        });
         Form_Termine::Timings::current().afterSave = 0;
     }
-    void init()
-    {
-        QDir(m_dir.filePath("daten")).removeRecursively();
-        QVERIFY(QDir().mkpath(m_dir.filePath("daten")));
-        m_messages.clear();
-    }
+    void init() { QVERIFY(emptyDataFolder()); }
     void cleanupTestCase()
     {
         WindowRegistry::instance().setMainWindow(nullptr, nullptr);
         delete m_main;
-        MessageService::setHandler({});
+        tearDownFolder();
     }
 
     void loadsColumnsAndTitles()
@@ -157,20 +139,20 @@ private slots:
         clickCell(grid, 1, 2);
         QVERIFY(w->eingabefeld()->isVisible());
         QCOMPARE(w->eingabefeld()->text(), QStringLiteral("02.06."));
-        click(w.get(), "Cbt_oben");
+        test::clickButton(w.get(), "Cbt_oben");
         QCOMPARE(grid->currentRow(), 0);
         QCOMPARE(grid->currentColumn(), 5);
         QVERIFY(w->eingabefeld()->isVisible());
-        click(w.get(), "Cbt_oben"); // first row: nothing happens
+        test::clickButton(w.get(), "Cbt_oben"); // first row: nothing happens
         QCOMPARE(grid->currentRow(), 0);
-        click(w.get(), "Cbt_Übernehmen");
+        test::clickButton(w.get(), "Cbt_Übernehmen");
         QCOMPARE(readFile(), kHeader + "0\t02.06.\tLauf\tPark\t\t\r\n1\t01.05.\tFest\tMarkt\thttp://x.de\tSommer\r\n");
         QVERIFY(!w->eingabefeld()->isVisible());
 
-        click(w.get(), "Cbt_unten");
+        test::clickButton(w.get(), "Cbt_unten");
         QCOMPARE(grid->currentRow(), 1);
         QCOMPARE(column(grid, 0), (QStringList{"Sommer", ""}));
-        click(w.get(), "Cbt_unten"); // last row: nothing happens
+        test::clickButton(w.get(), "Cbt_unten"); // last row: nothing happens
         QCOMPARE(grid->currentRow(), 1);
     }
 
@@ -210,7 +192,7 @@ private slots:
         clickCell(grid, from.y(), from.x());
         if (to != from)
             clickCell(grid, to.y(), to.x(), Qt::ShiftModifier);
-        click(w.get(), "Cbt_Table_Löschen");
+        test::clickButton(w.get(), "Cbt_Table_Löschen");
         QCOMPARE(column(grid, 0), kategorie);
         QCOMPARE(column(grid, 1), aktiv);
         QCOMPARE(QPoint(grid->currentColumn(), grid->currentRow()), current);
@@ -224,8 +206,8 @@ private slots:
         writeRows(1);
         auto w = open();
         clickCell(w->grid(), 0, 0);
-        click(w.get(), "Cbt_Table_Löschen");
-        click(w.get(), "Cbt_Übernehmen");
+        test::clickButton(w.get(), "Cbt_Table_Löschen");
+        test::clickButton(w.get(), "Cbt_Übernehmen");
         QCOMPARE(readFile(), kHeader + "\t\t\t\t\t\r\n");
     }
 
@@ -244,7 +226,7 @@ private slots:
         auto w = open();
         QTableWidget *grid = w->grid();
         clickCell(grid, row, 3);
-        click(w.get(), "Cbt_Table_Hinzufügen");
+        test::clickButton(w.get(), "Cbt_Table_Hinzufügen");
         QCOMPARE(grid->rowCount(), 4);
         QCOMPARE(grid->currentRow(), newRow);
         QCOMPARE(grid->currentColumn(), 0);
@@ -293,7 +275,7 @@ private slots:
         box->selectAll();
         QGuiApplication::clipboard()->setText("a\tb\nc");
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        click(w.get(), "Cbt_Übernehmen");
+        test::clickButton(w.get(), "Cbt_Übernehmen");
         QCOMPARE(readFile(), kHeader + "r0c1\tr0c2\ta b c\tr0c4\tr0c5\tr0c0\r\n");
     }
 
@@ -351,7 +333,7 @@ private slots:
             }
         });
         probe.start();
-        click(w.get(), "Cbt_Übernehmen");
+        test::clickButton(w.get(), "Cbt_Übernehmen");
         probe.stop();
         Form_Termine::Timings::current().afterSave = 0;
         QVERIFY(mainDisabled);
@@ -371,7 +353,7 @@ private slots:
         auto w = open();
         QDir(m_dir.filePath("daten")).removeRecursively();
         QVERIFY(DataFile::writeBytes(m_dir.filePath("daten"), "a file in the way").ok);
-        click(w.get(), "Cbt_OK");
+        test::clickButton(w.get(), "Cbt_OK");
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, QStringLiteral("Termine"));
         QVERIFY(w->isVisible());
@@ -428,16 +410,16 @@ private slots:
         auto w = open(); // no file
         QTableWidget *grid = w->grid();
         QCOMPARE(grid->rowCount(), 0);
-        click(w.get(), "Cbt_Table_Löschen");
-        click(w.get(), "Cbt_oben");
-        click(w.get(), "Cbt_unten");
+        test::clickButton(w.get(), "Cbt_Table_Löschen");
+        test::clickButton(w.get(), "Cbt_oben");
+        test::clickButton(w.get(), "Cbt_unten");
         QCOMPARE(grid->rowCount(), 0);
-        click(w.get(), "Cbt_Übernehmen");
+        test::clickButton(w.get(), "Cbt_Übernehmen");
         QCOMPARE(readFile(), kHeader);
-        click(w.get(), "Cbt_Table_Hinzufügen");
+        test::clickButton(w.get(), "Cbt_Table_Hinzufügen");
         QCOMPARE(grid->rowCount(), 1);
         QTest::keyClicks(w->eingabefeld(), "Sommer");
-        click(w.get(), "Cbt_OK");
+        test::clickButton(w.get(), "Cbt_OK");
         QVERIFY(!w->isVisible());
         QCOMPARE(readFile(), kHeader + "\t\t\t\t\tSommer\r\n");
     }
@@ -449,7 +431,7 @@ private slots:
         auto w = open();
         clickCell(w->grid(), 0, 1);
         QTest::keyClicks(w->eingabefeld(), "x");
-        click(w.get(), "Cbt_Abbrechen");
+        test::clickButton(w.get(), "Cbt_Abbrechen");
         QVERIFY(!w->isVisible());
         QCOMPARE(readFile(), before);
     }

@@ -77,7 +77,7 @@ Form_Bestellen::Form_Bestellen(QWidget *parent) : QDialog(parent)
     layout->addLayout(bottom);
     resize(400, sizeHint().height());
 
-    const OrderFormSettings s = OrderFormFile::read(dataPath());
+    const OrderFormSettings s = OrderFormFile::parse(SettingsWindowSupport::readDataFile(this, kTitle, dataPath()));
     TB_EMail->setText(s.email);
     for (int i = 0; i < 4; ++i)
         m_rates[i]->setText(s.rates[i]);
@@ -91,9 +91,13 @@ QString Form_Bestellen::dataPath()
 
 bool Form_Bestellen::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the box for another control completes it; the window losing the focus does not.
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+    // Leaving the box for another control completes it; the window losing the focus does
+    // not, nor does a menu opening over it (the box's own context menu, to paste).
+    const auto leaving = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (event->type() == QEvent::FocusOut && leaving()) {
         if (auto *box = qobject_cast<QLineEdit *>(watched))
             box->setText(TaxRate::leaveBox(box->text()));
     }

@@ -104,7 +104,7 @@ Form_Login::Form_Login(QWidget *parent) : QDialog(parent)
 
     connect(LB_Benutzer, &QListWidget::currentRowChanged, this, &Form_Login::showSelected);
 
-    m_lines = UsersFile::read(dataPath());
+    m_lines = UsersFile::parse(SettingsWindowSupport::readDataFile(this, kTitle, dataPath()));
     LB_Aktualisieren();
     select(0);
 }

@@ -36,7 +36,7 @@ Form_Login_Einst::Form_Login_Einst(QWidget *parent) : QDialog(parent)
     layout->addLayout(bottom);
     resize(360, sizeHint().height());
 
-    TB_EMail->setText(RecipientFile::read(dataPath()));
+    TB_EMail->setText(RecipientFile::parse(SettingsWindowSupport::readDataFile(this, kTitle, dataPath())));
 }
 
 QString Form_Login_Einst::dataPath()

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -36,16 +37,7 @@ int px(int twips)
 }
 
 // Sets a flag for as long as it lives.
-class Lock
-{
-public:
-    explicit Lock(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~Lock() { m_flag = m_old; }
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
+using Lock = QScopedValueRollback<bool>;
 
 // Everything the save changes on the screen comes back on every way out, a failed write
 // included: grid shown, main window enabled, progress window closed, lock cleared.
@@ -219,8 +211,11 @@ QList<DateRow> Form_Termine::rows() const
 
 void Form_Termine::load()
 {
-    const Lock lock(Tabellensperre);
-    const QList<DateRow> data = DatesFile::read(dataPath());
+    const Lock lock(Tabellensperre, true);
+    const QString path = dataPath();
+    const std::optional<QStringList> lines = DataFile::readLines(path);
+    TextWindowSupport::reportUnreadable(this, kTitle, path, lines.has_value());
+    const QList<DateRow> data = DatesFile::parse(lines.value_or(QStringList()));
     MSFlexGrid1->setUpdatesEnabled(false);
     MSFlexGrid1->clearContents();
     MSFlexGrid1->setRowCount(int(data.size()));
@@ -261,7 +256,7 @@ void Form_Termine::PositioniereEingabefeld()
     if (!index.isValid())
         return;
     {
-        const Lock lock(Tabellensperre); // the box's own text is no edit of the cell
+        const Lock lock(Tabellensperre, true); // the box's own text is no edit of the cell
         Text1->setText(cell(index.row(), index.column()));
     }
     Text1->setFont(MSFlexGrid1->font());
@@ -277,7 +272,7 @@ void Form_Termine::followCell()
 {
     if (Tabellensperre || m_following)
         return;
-    const Lock running(m_following);
+    const Lock running(m_following, true);
     const QPoint current(MSFlexGrid1->currentColumn(), MSFlexGrid1->currentRow());
     if (current.y() < 0 || current == Eingabezelle)
         return;
@@ -368,7 +363,7 @@ void Form_Termine::MouseWheelScroll(int angleDelta)
 void Form_Termine::Cbt_Table_Hinzufügen_Click()
 {
     {
-        const Lock lock(Tabellensperre);
+        const Lock lock(Tabellensperre, true);
         const int last = MSFlexGrid1->rowCount() - 1;
         int r = MSFlexGrid1->currentRow();
         if (r < 0 || r >= last) {
@@ -393,7 +388,7 @@ void Form_Termine::Cbt_Table_Löschen_Click()
     if (rowCount == 0)
         return;
     {
-        const Lock lock(Tabellensperre);
+        const Lock lock(Tabellensperre, true);
         int top = MSFlexGrid1->currentRow(), bottom = top;
         int left = MSFlexGrid1->currentColumn(), right = left;
         const QList<QTableWidgetSelectionRange> ranges = MSFlexGrid1->selectedRanges();
@@ -435,7 +430,7 @@ void Form_Termine::moveRow(int delta)
     if (r < 0 || other < 0 || other >= MSFlexGrid1->rowCount())
         return;
     {
-        const Lock lock(Tabellensperre);
+        const Lock lock(Tabellensperre, true);
         for (int c = 0; c < 6; ++c) {
             const QString a = cell(r, c), b = cell(other, c);
             setCell(r, c, b);

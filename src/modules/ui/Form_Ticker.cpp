@@ -97,7 +97,7 @@ QString Form_Ticker::dataPath()
 
 void Form_Ticker::load()
 {
-    const TickerSettings s = TickerFile::read(dataPath());
+    const TickerSettings s = TickerFile::parse(SettingsWindowSupport::readDataFile(this, kTitle, dataPath()));
     SettingsWindowSupport::setFlag(Check_aktiv, s.aktiv);
     TB_Text->setText(s.text);
     TB_Geschw->setValue(s.geschw.trimmed().toInt());

@@ -23,6 +23,13 @@ void setFlag(QCheckBox *box, int state)
 {
     box->setTristate(state == 2);
     box->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    // A greyed state comes only from the file: once the user has clicked it away, the box
+    // goes back to checked and unchecked.
+    if (state == 2)
+        QObject::connect(box, &QCheckBox::stateChanged, box, [box](int s) {
+            if (s != Qt::PartiallyChecked)
+                box->setTristate(false);
+        });
 }
 
 int flag(const QCheckBox *box)
@@ -45,6 +52,13 @@ QWidget *addButtons(QDialog *window, std::function<bool()> save)
     QObject::connect(b.abbrechen, &QPushButton::clicked, window, &QDialog::reject);
     QObject::connect(b.uebernehmen, &QPushButton::clicked, window, [save] { save(); });
     return b.frame;
+}
+
+QStringList readDataFile(QWidget *window, const QString &title, const QString &path)
+{
+    const std::optional<QStringList> lines = DataFile::readLines(path);
+    TextWindowSupport::reportUnreadable(window, title, path, lines.has_value());
+    return lines.value_or(QStringList());
 }
 
 bool writeDataFile(QWidget *window, const QString &title, const QString &path, const QStringList &lines)

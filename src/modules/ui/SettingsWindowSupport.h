@@ -24,6 +24,11 @@ int flag(const QCheckBox *box);
 // `save` and closes the window when it succeeded, "Abbrechen" closes it.
 QWidget *addButtons(QDialog *window, std::function<bool()> save);
 
+// The lines of a data file; a missing file gives none. A file that is there but cannot be
+// read is reported in a message box titled `title`, so that an empty window is never taken
+// for the file's content.
+QStringList readDataFile(QWidget *window, const QString &title, const QString &path);
+
 // Writes a data file atomically (making its folder when missing); a failure is reported
 // in a message box titled `title`. True when the file was written.
 bool writeDataFile(QWidget *window, const QString &title, const QString &path, const QStringList &lines);
