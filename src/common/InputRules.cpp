@@ -36,4 +36,13 @@ QString filterPriceText(const QString &current, const QString &inserted)
     return out;
 }
 
+QString keepAccepted(const QString &inserted, const std::function<std::optional<QChar>(QChar)> &key)
+{
+    QString out;
+    for (QChar c : inserted)
+        if (c != QChar(8) && key(c))
+            out += c;
+    return out;
+}
+
 } // namespace vcm::InputRules

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace vcm {
@@ -17,6 +18,10 @@ std::optional<QChar> filterPriceKey(const QString &current, QChar typed);
 
 // The same rule applied to inserted text (a paste): refused characters are dropped.
 QString filterPriceText(const QString &current, const QString &inserted);
+
+// Inserted text through a key rule that looks at the typed character alone: the characters
+// it refuses are dropped, and so is Backspace, which only means something as a key.
+QString keepAccepted(const QString &inserted, const std::function<std::optional<QChar>(QChar)> &key);
 
 } // namespace InputRules
 } // namespace vcm

@@ -1,6 +1,7 @@
 #include "modules/datafiles/UsersFile.h"
 
 #include "common/DataFile.h"
+#include "common/InputRules.h"
 #include "common/StringArray.h"
 
 #include <QRandomGenerator>
@@ -60,11 +61,7 @@ std::optional<QChar> filterLevelKey(QChar typed)
 
 QString filterLevelText(const QString &text)
 {
-    QString out;
-    for (QChar c : text)
-        if (levelChar(c))
-            out += c;
-    return out;
+    return InputRules::keepAccepted(text, filterLevelKey);
 }
 
 QString initialPassword()

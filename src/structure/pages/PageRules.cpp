@@ -1,6 +1,7 @@
 #include "structure/pages/PageRules.h"
 
 #include "common/Fields.h"
+#include "common/InputRules.h"
 #include "common/Numbers.h"
 
 namespace vcm::PageRules {
@@ -75,20 +76,12 @@ std::optional<QChar> filterTimeKey(QChar typed)
 
 QString filterLevelText(const QString &inserted)
 {
-    QString out;
-    for (QChar c : inserted)
-        if (isDigit(c))
-            out += c;
-    return out;
+    return InputRules::keepAccepted(inserted, filterLevelKey);
 }
 
 QString filterTimeText(const QString &inserted)
 {
-    QString out;
-    for (QChar c : inserted)
-        if (c != QChar(8) && filterTimeKey(c))
-            out += c;
-    return out;
+    return InputRules::keepAccepted(inserted, filterTimeKey);
 }
 
 int GetLinkArt(const BasisRecord &r)
