@@ -32,6 +32,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <unistd.h>
+
 using namespace vcm;
 
 namespace {
@@ -206,6 +208,74 @@ double windowRun(Form_Aktualisieren &window, const Project &project)
     return s;
 }
 
+// Loopback TCP sockets waiting out their close (state 06 in /proc/net/tcp).
+int timeWaitSockets()
+{
+    int n = 0;
+    for (const char *name : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f(QString::fromLatin1(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QList<QByteArray> cols = line.simplified().split(' ');
+            if (cols.size() > 3 && cols[3] == "06")
+                ++n;
+        }
+    }
+    return n;
+}
+
+// CPU seconds a process has used so far: user + system, or system alone.
+double cpuSeconds(qint64 pid, bool systemOnly = false)
+{
+    QFile f(pid ? QStringLiteral("/proc/%1/stat").arg(pid) : QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = f.readAll();
+    const QList<QByteArray> cols = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return cols.size() > 12 ? ((systemOnly ? 0 : cols[11].toLongLong()) + cols[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0;
+}
+
+// One engine run with the time of every block of `block` uploads, to see whether the cost
+// per file grows while a run goes on, beside the sockets left waiting.
+void traceRun(TransferEngine &engine, const Project &project, int block, qint64 serverPid)
+{
+    engine.setProjectFolder(project.root);
+    QElapsedTimer t;
+    int sent = 0;
+    QStringList blocks;
+    qint64 last = 0;
+    double ownCpu = cpuSeconds(0), serverCpu = cpuSeconds(serverPid);
+    double ownSys = cpuSeconds(0, true), serverSys = cpuSeconds(serverPid, true);
+    engine.onStatusText = [&](const QString &line) {
+        if (line.startsWith(QLatin1String("Erfolgreich!")) && ++sent % block == 0) {
+            const qint64 now = t.nsecsElapsed();
+            const double own = cpuSeconds(0), srv = cpuSeconds(serverPid);
+            const double oSys = cpuSeconds(0, true), sSys = cpuSeconds(serverPid, true);
+            blocks << QStringLiteral("%1 ms/file (cpu ours %2 of it system %3, server %4 of it system %5; tw %6)")
+                          .arg((now - last) / 1e6 / block, 0, 'f', 3)
+                          .arg((own - ownCpu) * 1e3 / block, 0, 'f', 3)
+                          .arg((oSys - ownSys) * 1e3 / block, 0, 'f', 3)
+                          .arg((srv - serverCpu) * 1e3 / block, 0, 'f', 3)
+                          .arg((sSys - serverSys) * 1e3 / block, 0, 'f', 3)
+                          .arg(timeWaitSockets());
+            last = now;
+            ownCpu = own;
+            serverCpu = srv;
+            ownSys = oSys;
+            serverSys = sSys;
+        }
+    };
+    engine.onProgressMaximum = nullptr;
+    engine.onProgressValue = nullptr;
+    engine.pumpEvents = TransferEngine::eventPump();
+    std::printf("  %d files, sockets in TIME_WAIT before: %d\n", project.files, timeWaitSockets());
+    t.start();
+    engine.publish({QStringLiteral("[SEITENMANAGER]")}, false);
+    std::printf("  total %.3f s; per block of %d: %s\n", t.nsecsElapsed() / 1e9, block,
+                qPrintable(blocks.join(QStringLiteral("\n    "))));
+}
+
 const char *verdict(bool met)
 {
     return met ? "met" : "NOT met";
@@ -246,6 +316,16 @@ int main(int argc, char **argv)
     const Project small = makeProject(work.filePath("projekt2000"), 40, server);
     TransferEngine engine;
     engine.internetOptions.zugriffsart = Zugriffsart::Direkt;
+    if (app.arguments().contains(QStringLiteral("--trace"))) {
+        const Project big = makeProject(work.filePath("projekt20000"), 400, server);
+        for (const Project *p : {&small, &big, &small}) {
+            freshServer(server, *p);
+            traceRun(engine, *p, 1000, server.process.processId());
+        }
+        server.process.kill();
+        server.process.waitForFinished();
+        return 0;
+    }
     TransferEngine windowEngine;
     windowEngine.internetOptions.zugriffsart = Zugriffsart::Direkt;
     Form_Aktualisieren window(nullptr, &windowEngine);
