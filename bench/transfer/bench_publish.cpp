@@ -10,7 +10,13 @@
 // cancel button answers within it; goal <= 100 ms) and what each side sent to the server.
 // Installs lftp (Debian package) when it is missing.
 //
-// Run: build/bench/transfer/bench_transfer [--no-large]   (offscreen by itself)
+// With 20,000 files lftp runs too: its own growth from 2,000 to 20,000 files is what the
+// server and the machine add, and the window's growth is printed against it.
+// --trace: only the engine, on 2,000, 20,000 and again 2,000 files, with the time and CPU
+// (ours and the server's) of every 1,000 uploads and the sockets in TIME_WAIT, to see
+// whether the cost per file grows while a run goes on.
+//
+// Run: build/bench/transfer/bench_transfer [--no-large] [--trace]   (offscreen by itself)
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "transfer/engine/PasswordProtection.h"
@@ -410,26 +416,39 @@ int main(int argc, char **argv)
     // data connection per file, sockets waiting out their close) shows on both sides.
     const double perFileSmall = wF / small.files;
     const double enginePerFileSmall = eF / small.files;
-    double perFileLarge = 0, enginePerFileLarge = 0;
+    const double lftpPerFileSmall = lF / small.files;
+    double perFileLarge = 0, enginePerFileLarge = 0, lftpPerFileLarge = 0;
     int largeFiles = 0;
     if (large) {
         const Project big = makeProject(work.filePath("projekt20000"), 400, server);
         largeFiles = big.files;
-        QList<double> windowTimes, engineTimes;
-        QStringList memory;
+        QList<double> windowTimes, engineTimes, lftpTimes;
+        QStringList memory, waiting;
         memory << QString::number(rssKb());
+        const QString target = QStringLiteral("lftp_basis");
         for (int run = 0; run < kRuns; ++run) {
+            waiting << QString::number(timeWaitSockets());
             freshServer(server, big);
             windowTimes << windowRun(window, big);
             memory << QString::number(rssKb());
+            waiting << QString::number(timeWaitSockets());
             freshServer(server, big);
             engineTimes << engineRun(engine, big);
+            waiting << QString::number(timeWaitSockets());
+            resetFolder(server.root + "/" + target);
+            QDir(server.root).rmdir(target);
+            takeCommands(server);
+            lftpTimes << seconds([&] { lftp(server, big.root + "/basis", target); });
         }
         takeCommands(server);
         perFileLarge = median(windowTimes) / big.files;
         enginePerFileLarge = median(engineTimes) / big.files;
-        std::printf("\nfirst publish of %d files in 400 folders\n  engine %s\n  window %s\n", big.files,
-                    qPrintable(timeText(engineTimes)), qPrintable(timeText(windowTimes)));
+        lftpPerFileLarge = median(lftpTimes) / big.files;
+        std::printf("\nfirst publish of %d files in 400 folders\n  engine %s\n  window %s\n  lftp   %s\n",
+                    big.files, qPrintable(timeText(engineTimes)), qPrintable(timeText(windowTimes)),
+                    qPrintable(timeText(lftpTimes)));
+        std::printf("loopback sockets in TIME_WAIT before each of these runs: %s\n",
+                    qPrintable(waiting.join(QStringLiteral(", "))));
         std::printf("memory (resident, KB) before the first and after each window run: %s\n",
                     qPrintable(memory.join(QStringLiteral(", "))));
     }
@@ -450,6 +469,13 @@ int main(int argc, char **argv)
                     largeFiles, small.files, rPF, verdict(rPF <= 1.2), perFileLarge * 1e3, perFileSmall * 1e3);
         std::printf("                                   engine alone %.2f  (%.3f ms vs %.3f ms)\n", rEngine,
                     enginePerFileLarge * 1e3, enginePerFileSmall * 1e3);
+        std::printf("                                   lftp %.2f  (%.3f ms vs %.3f ms)\n",
+                    lftpPerFileLarge / lftpPerFileSmall, lftpPerFileLarge * 1e3, lftpPerFileSmall * 1e3);
+        // The server, the loopback and the kernel slow down or speed up for lftp just as for
+        // us: lftp's own growth is the yardstick of what the environment adds.
+        const double rFair = rPF / (lftpPerFileLarge / lftpPerFileSmall);
+        std::printf("  window's growth against lftp's growth: %.2f (goal <= 1.2) %s\n", rFair,
+                    verdict(rFair <= 1.2));
         std::printf("  window's own share, window / engine at %d against at %d: %.2f (goal <= 1.2) %s\n",
                     largeFiles, small.files, rOwn, verdict(rOwn <= 1.2));
     }
