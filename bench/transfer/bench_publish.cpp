@@ -10,7 +10,13 @@
 // cancel button answers within it; goal <= 100 ms) and what each side sent to the server.
 // Installs lftp (Debian package) when it is missing.
 //
-// Run: build/bench/transfer/bench_transfer [--no-large]   (offscreen by itself)
+// With 20,000 files lftp runs too: its own growth from 2,000 to 20,000 files is what the
+// server and the machine add, and the window's growth is printed against it.
+// --trace: only the engine, on 2,000, 20,000 and again 2,000 files, with the time and CPU
+// (ours and the server's) of every 1,000 uploads and the sockets in TIME_WAIT, to see
+// whether the cost per file grows while a run goes on.
+//
+// Run: build/bench/transfer/bench_transfer [--no-large] [--trace]   (offscreen by itself)
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "transfer/engine/PasswordProtection.h"
@@ -31,6 +37,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace vcm;
 
@@ -206,6 +214,74 @@ double windowRun(Form_Aktualisieren &window, const Project &project)
     return s;
 }
 
+// Loopback TCP sockets waiting out their close (state 06 in /proc/net/tcp).
+int timeWaitSockets()
+{
+    int n = 0;
+    for (const char *name : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile f(QString::fromLatin1(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QList<QByteArray> cols = line.simplified().split(' ');
+            if (cols.size() > 3 && cols[3] == "06")
+                ++n;
+        }
+    }
+    return n;
+}
+
+// CPU seconds a process has used so far: user + system, or system alone.
+double cpuSeconds(qint64 pid, bool systemOnly = false)
+{
+    QFile f(pid ? QStringLiteral("/proc/%1/stat").arg(pid) : QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = f.readAll();
+    const QList<QByteArray> cols = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return cols.size() > 12 ? ((systemOnly ? 0 : cols[11].toLongLong()) + cols[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0;
+}
+
+// One engine run with the time of every block of `block` uploads, to see whether the cost
+// per file grows while a run goes on, beside the sockets left waiting.
+void traceRun(TransferEngine &engine, const Project &project, int block, qint64 serverPid)
+{
+    engine.setProjectFolder(project.root);
+    QElapsedTimer t;
+    int sent = 0;
+    QStringList blocks;
+    qint64 last = 0;
+    double ownCpu = cpuSeconds(0), serverCpu = cpuSeconds(serverPid);
+    double ownSys = cpuSeconds(0, true), serverSys = cpuSeconds(serverPid, true);
+    engine.onStatusText = [&](const QString &line) {
+        if (line.startsWith(QLatin1String("Erfolgreich!")) && ++sent % block == 0) {
+            const qint64 now = t.nsecsElapsed();
+            const double own = cpuSeconds(0), srv = cpuSeconds(serverPid);
+            const double oSys = cpuSeconds(0, true), sSys = cpuSeconds(serverPid, true);
+            blocks << QStringLiteral("%1 ms/file (cpu ours %2 of it system %3, server %4 of it system %5; tw %6)")
+                          .arg((now - last) / 1e6 / block, 0, 'f', 3)
+                          .arg((own - ownCpu) * 1e3 / block, 0, 'f', 3)
+                          .arg((oSys - ownSys) * 1e3 / block, 0, 'f', 3)
+                          .arg((srv - serverCpu) * 1e3 / block, 0, 'f', 3)
+                          .arg((sSys - serverSys) * 1e3 / block, 0, 'f', 3)
+                          .arg(timeWaitSockets());
+            last = now;
+            ownCpu = own;
+            serverCpu = srv;
+            ownSys = oSys;
+            serverSys = sSys;
+        }
+    };
+    engine.onProgressMaximum = nullptr;
+    engine.onProgressValue = nullptr;
+    engine.pumpEvents = TransferEngine::eventPump();
+    std::printf("  %d files, sockets in TIME_WAIT before: %d\n", project.files, timeWaitSockets());
+    t.start();
+    engine.publish({QStringLiteral("[SEITENMANAGER]")}, false);
+    std::printf("  total %.3f s; per block of %d: %s\n", t.nsecsElapsed() / 1e9, block,
+                qPrintable(blocks.join(QStringLiteral("\n    "))));
+}
+
 const char *verdict(bool met)
 {
     return met ? "met" : "NOT met";
@@ -246,6 +322,16 @@ int main(int argc, char **argv)
     const Project small = makeProject(work.filePath("projekt2000"), 40, server);
     TransferEngine engine;
     engine.internetOptions.zugriffsart = Zugriffsart::Direkt;
+    if (app.arguments().contains(QStringLiteral("--trace"))) {
+        const Project big = makeProject(work.filePath("projekt20000"), 400, server);
+        for (const Project *p : {&small, &big, &small}) {
+            freshServer(server, *p);
+            traceRun(engine, *p, 1000, server.process.processId());
+        }
+        server.process.kill();
+        server.process.waitForFinished();
+        return 0;
+    }
     TransferEngine windowEngine;
     windowEngine.internetOptions.zugriffsart = Zugriffsart::Direkt;
     Form_Aktualisieren window(nullptr, &windowEngine);
@@ -330,26 +416,39 @@ int main(int argc, char **argv)
     // data connection per file, sockets waiting out their close) shows on both sides.
     const double perFileSmall = wF / small.files;
     const double enginePerFileSmall = eF / small.files;
-    double perFileLarge = 0, enginePerFileLarge = 0;
+    const double lftpPerFileSmall = lF / small.files;
+    double perFileLarge = 0, enginePerFileLarge = 0, lftpPerFileLarge = 0;
     int largeFiles = 0;
     if (large) {
         const Project big = makeProject(work.filePath("projekt20000"), 400, server);
         largeFiles = big.files;
-        QList<double> windowTimes, engineTimes;
-        QStringList memory;
+        QList<double> windowTimes, engineTimes, lftpTimes;
+        QStringList memory, waiting;
         memory << QString::number(rssKb());
+        const QString target = QStringLiteral("lftp_basis");
         for (int run = 0; run < kRuns; ++run) {
+            waiting << QString::number(timeWaitSockets());
             freshServer(server, big);
             windowTimes << windowRun(window, big);
             memory << QString::number(rssKb());
+            waiting << QString::number(timeWaitSockets());
             freshServer(server, big);
             engineTimes << engineRun(engine, big);
+            waiting << QString::number(timeWaitSockets());
+            resetFolder(server.root + "/" + target);
+            QDir(server.root).rmdir(target);
+            takeCommands(server);
+            lftpTimes << seconds([&] { lftp(server, big.root + "/basis", target); });
         }
         takeCommands(server);
         perFileLarge = median(windowTimes) / big.files;
         enginePerFileLarge = median(engineTimes) / big.files;
-        std::printf("\nfirst publish of %d files in 400 folders\n  engine %s\n  window %s\n", big.files,
-                    qPrintable(timeText(engineTimes)), qPrintable(timeText(windowTimes)));
+        lftpPerFileLarge = median(lftpTimes) / big.files;
+        std::printf("\nfirst publish of %d files in 400 folders\n  engine %s\n  window %s\n  lftp   %s\n",
+                    big.files, qPrintable(timeText(engineTimes)), qPrintable(timeText(windowTimes)),
+                    qPrintable(timeText(lftpTimes)));
+        std::printf("loopback sockets in TIME_WAIT before each of these runs: %s\n",
+                    qPrintable(waiting.join(QStringLiteral(", "))));
         std::printf("memory (resident, KB) before the first and after each window run: %s\n",
                     qPrintable(memory.join(QStringLiteral(", "))));
     }
@@ -370,6 +469,13 @@ int main(int argc, char **argv)
                     largeFiles, small.files, rPF, verdict(rPF <= 1.2), perFileLarge * 1e3, perFileSmall * 1e3);
         std::printf("                                   engine alone %.2f  (%.3f ms vs %.3f ms)\n", rEngine,
                     enginePerFileLarge * 1e3, enginePerFileSmall * 1e3);
+        std::printf("                                   lftp %.2f  (%.3f ms vs %.3f ms)\n",
+                    lftpPerFileLarge / lftpPerFileSmall, lftpPerFileLarge * 1e3, lftpPerFileSmall * 1e3);
+        // The server, the loopback and the kernel slow down or speed up for lftp just as for
+        // us: lftp's own growth is the yardstick of what the environment adds.
+        const double rFair = rPF / (lftpPerFileLarge / lftpPerFileSmall);
+        std::printf("  window's growth against lftp's growth: %.2f (goal <= 1.2) %s\n", rFair,
+                    verdict(rFair <= 1.2));
         std::printf("  window's own share, window / engine at %d against at %d: %.2f (goal <= 1.2) %s\n",
                     largeFiles, small.files, rOwn, verdict(rOwn <= 1.2));
     }

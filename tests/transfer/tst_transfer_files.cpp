@@ -417,6 +417,34 @@ private slots:
         QCOMPARE(Transferlog::timeText(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 900))), QStringLiteral("05.03.24 23:59:59"));
         QCOMPARE(Transferlog::normalisedTime(" 16.12.2026 10:40:00"), QStringLiteral("16.12.26 10:40:00"));
     }
+
+    // The time text of a file on disk must be exactly the text of its modification time,
+    // or every file counts as changed (or, worse, unchanged) after an update.
+    void timeTextOfFile_data()
+    {
+        QTest::addColumn<QDateTime>("modified");
+        QTest::newRow("summer, fraction of a second") << QDateTime(QDate(2024, 7, 1), QTime(13, 5, 9, 999));
+        QTest::newRow("winter, midnight") << QDateTime(QDate(2023, 12, 31), QTime(0, 0, 0));
+        QTest::newRow("last century") << QDateTime(QDate(1999, 2, 3), QTime(4, 5, 6));
+        QTest::newRow("after 2038") << QDateTime(QDate(2040, 10, 11), QTime(22, 33, 44));
+        QTest::newRow("leap day") << QDateTime(QDate(2028, 2, 29), QTime(9, 59, 59, 500));
+    }
+
+    void timeTextOfFile()
+    {
+        QFETCH(QDateTime, modified);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bild ä.gif"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        QVERIFY(f.flush());
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        f.close();
+        QCOMPARE(Transferlog::timeTextOfFile(path), Transferlog::timeText(QFileInfo(path).lastModified()));
+        QCOMPARE(Transferlog::timeTextOfFile(path), Transferlog::timeText(modified));
+        QVERIFY(Transferlog::timeTextOfFile(dir.filePath(QStringLiteral("fehlt.gif"))).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TransferFilesTest)

@@ -250,8 +250,16 @@ struct FtpConnection::Impl
         if (session->options.zugriffsart == Zugriffsart::Proxy) {
             // FTP through an HTTP proxy only works tunnelled and passive.
             curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
-        } else if (!passive) {
-            curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
+        } else {
+            if (!passive)
+                curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
+            // libcurl files the address of every passive data connection ("127.0.0.1:<port>",
+            // always numeric here) in its name cache and walks the whole cache on every
+            // lookup: with the default minute of caching a run of 20,000 files spent more
+            // time there than on the uploads. Numeric addresses need no cache; the control
+            // connection is reused without a lookup. (Through a proxy the lookups are of
+            // the proxy's name, one key, so the cache stays as it is.)
+            curl_easy_setopt(easy, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
         }
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, sessionProgress);
