@@ -1,5 +1,6 @@
 // The address book windows offscreen, used the way a user uses them: synchronisation against
 // a loopback FTP server, the editor, the import and the export.
+#include "Fenstertest.h"
 #include "support/TestFiles.h"
 #include "transfer/FtpTestServer.h"
 
@@ -29,45 +30,14 @@
 
 using namespace vcm;
 using Answer = MessageService::Answer;
+using namespace vcm::test;
 
 namespace {
-void writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-template<typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromUtf8(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-void click(QWidget *w, const char *name)
-{
-    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
-}
-void clickEntry(QListWidget *list, const QString &text, Qt::KeyboardModifiers mods = {})
-{
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text));
-    list->scrollToItem(items.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(items.first()).center());
-}
 // Clicks an option button on its circle (the button's middle may lie beyond its text).
 void choose(QRadioButton *b)
 {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     QVERIFY(b->isChecked());
-}
-QStringList texts(QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
 }
 QByteArray rec(const QByteArray &id, const QByteArray &vorname, const QByteArray &email)
 {
@@ -75,15 +45,9 @@ QByteArray rec(const QByteArray &id, const QByteArray &vorname, const QByteArray
 }
 } // namespace
 
-class AdressbuchWindowsTest : public QObject
+class AdressbuchWindowsTest : public QObject, test::Fenstertest
 {
     Q_OBJECT
-    QTemporaryDir m_keys;
-    QList<MessageService::Message> m_messages;
-    QList<Answer> m_answers;
-    std::unique_ptr<QTemporaryDir> m_dir;
-
-    QString file(const QString &rel) const { return m_dir->filePath(rel); }
     QByteArray buch() const { return test::readBytes(file("newsletter/adressen/adressen.kiv")); }
     QByteArray idout() const { return test::readBytes(file("newsletter/adressen/idout.kiv")); }
 
@@ -99,12 +63,7 @@ class AdressbuchWindowsTest : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        PasswordProtection::setKeyFolder(m_keys.path());
-        MessageService::setHandler([this](const MessageService::Message &m) {
-            m_messages << m;
-            return m_answers.isEmpty() ? Answer::Ok : m_answers.takeFirst();
-        });
+        einrichten();
         registerNewsletterWindows();
         Form_Newsletter_Aktu::timeouts().connectSeconds = 5;
         Form_Newsletter_Aktu::timeouts().lowSpeedSeconds = 5;
@@ -114,10 +73,7 @@ private slots:
     }
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        ProjectFolder::setCurrent(ProjectFolder(m_dir->path()));
-        m_messages.clear();
-        m_answers.clear();
+        neuerOrdner();
     }
     void cleanup() { WindowRegistry::instance().unloadAll(); }
 

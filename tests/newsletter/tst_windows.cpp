@@ -1,6 +1,7 @@
 // The newsletter windows offscreen, used the way a user uses them, against loopback FTP
 // and HTTP servers.
 #include "support/HttpTestServer.h"
+#include "Fenstertest.h"
 #include "support/TestFiles.h"
 #include "transfer/FtpTestServer.h"
 
@@ -36,34 +37,9 @@
 
 using namespace vcm;
 using Answer = MessageService::Answer;
+using namespace vcm::test;
 
 namespace {
-void writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-template<typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromUtf8(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-void click(QWidget *w, const char *name)
-{
-    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
-}
-// Clicks a list entry by its text.
-void clickEntry(QListWidget *list, const QString &text)
-{
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text));
-    list->scrollToItem(items.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
-}
 // Ticks or clears the check box of an entry as a user does: select it, press the space bar.
 void toggleEntry(QListWidget *list, const QString &text)
 {
@@ -91,34 +67,16 @@ QStringList checkedTexts(QListWidget *list)
             out << list->item(i)->text();
     return out;
 }
-QStringList texts(QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 } // namespace
 
-class WindowsTest : public QObject
+class WindowsTest : public QObject, test::Fenstertest
 {
     Q_OBJECT
-    QTemporaryDir m_keys;
-    QList<MessageService::Message> m_messages;
-    QList<Answer> m_answers;
-    std::unique_ptr<QTemporaryDir> m_dir;
-
-    QString file(const QString &rel) const { return m_dir->filePath(rel); }
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        PasswordProtection::setKeyFolder(m_keys.path());
-        MessageService::setHandler([this](const MessageService::Message &m) {
-            m_messages << m;
-            return m_answers.isEmpty() ? Answer::Ok : m_answers.takeFirst();
-        });
+        einrichten();
         registerTransferWindows();
         registerNewsletterWindows();
         auto &engine = TransferEngine::instance();
@@ -132,11 +90,8 @@ private slots:
     }
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        ProjectFolder::setCurrent(ProjectFolder(m_dir->path()));
+        neuerOrdner();
         QDir().mkpath(file("newsletter/anhang"));
-        m_messages.clear();
-        m_answers.clear();
     }
     void cleanup() { WindowRegistry::instance().unloadAll(); }
 
@@ -192,6 +147,30 @@ private slots:
         QCOMPARE(test::readBytes(file("newsletterobt.kiv")), QByteArray("\r\n"));
         Form_Newsletter_Einst again;
         QCOMPARE(child<QPlainTextEdit>(&again, "TB_Standardtext")->toPlainText(), QString());
+    }
+
+    // The status boxes, the port box and the proxy boxes while no proxy is used stand on the
+    // button face; a proxy switched on gives its two boxes the normal background.
+    void boxesOnButtonFace()
+    {
+        writeRaw(file("newsletter/adressen/adressen.kiv"), "0\r\nK\r\n");
+        Form_Newsletter_Einst einst;
+        einst.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&einst));
+        const auto base = [](QWidget *w) { return w->palette().color(QPalette::Active, QPalette::Base); };
+        const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Button);
+        const QColor normal = QApplication::palette().color(QPalette::Active, QPalette::Base);
+        QVERIFY(face != normal);
+        QCOMPARE(base(child<QLineEdit>(&einst, "TB_Status")), face);
+        QCOMPARE(base(child<QLineEdit>(&einst, "TB_Port")), face);
+        QCOMPARE(base(child<QLineEdit>(&einst, "TB_Proxyname")), face);
+        QCOMPARE(base(child<QLineEdit>(&einst, "TB_Proxybypass")), face);
+        QCOMPARE(base(child<QLineEdit>(&einst, "TB_NL_Adresse")), normal);
+        QTest::mouseClick(child<QCheckBox>(&einst, "CB_Proxyserver"), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(base(child<QLineEdit>(&einst, "TB_Proxyname")), normal);
+        QCOMPARE(base(child<QLineEdit>(&einst, "TB_Proxybypass")), normal);
+        Form_Newsletter_Senden senden;
+        QCOMPARE(base(child<QLineEdit>(&senden, "TB_Status")), face);
     }
 
     void settingsTest_data()

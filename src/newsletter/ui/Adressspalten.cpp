@@ -3,15 +3,28 @@
 #include "common/Fields.h"
 #include "newsletter/core/Tabellendatei.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace vcm {
+
+void knopfflaeche(QWidget *box, bool an)
+{
+    const QPalette standard = QApplication::palette(box);
+    QPalette p = box->palette();
+    for (const auto gruppe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(gruppe, QPalette::Base, standard.color(gruppe, an ? QPalette::Button : QPalette::Base));
+    box->setPalette(p);
+}
 
 void einzeilig(QLineEdit *box)
 {
@@ -41,9 +54,7 @@ Adressspalten Adressspalten::bauen(QWidget *frame, const QString &kopfTitel, con
         auto *name = new QLineEdit(standard[i], frame);
         name->setReadOnly(true);
         name->setFocusPolicy(Qt::NoFocus);
-        QPalette grau = name->palette();
-        grau.setColor(QPalette::Base, grau.color(QPalette::Button));
-        name->setPalette(grau);
+        knopfflaeche(name);
         name->setObjectName(QStringLiteral("TB_Feld_%1").arg(i + 1));
         auto *pfeil = new QLabel(QStringLiteral("-->"), frame);
         auto *titel = new QLineEdit(standard[i], frame);
@@ -85,6 +96,59 @@ Mergeoptionen Mergeoptionen::bauen(QGroupBox *frame)
     l->addWidget(o.behalten);
     l->addWidget(o.duplikate);
     return o;
+}
+
+Tabellendialog Tabellendialog::bauen(QDialog *dialog, const QString &dateiTitel, const QString &kopfTitel,
+                                     bool namenLinks, const char *aktionName, const QString &aktionText)
+{
+    Tabellendialog d;
+    d.Frame_Datei = new QGroupBox(dateiTitel, dialog);
+    d.Frame_Datei->setObjectName(QStringLiteral("Frame_Datei"));
+    d.TB_Datei = new QLineEdit(d.Frame_Datei);
+    d.TB_Datei->setObjectName(QStringLiteral("TB_Datei"));
+    d.TB_Datei->setAccessibleName(dateiTitel);
+    d.Cbt_Durchsuchen = new QPushButton(QStringLiteral("Durchsuchen"), d.Frame_Datei);
+    d.Cbt_Durchsuchen->setObjectName(QStringLiteral("Cbt_Durchsuchen"));
+    d.Cbt_Durchsuchen->setAutoDefault(false);
+    auto *dateiLayout = new QHBoxLayout(d.Frame_Datei);
+    dateiLayout->addWidget(d.TB_Datei, 1);
+    dateiLayout->addWidget(d.Cbt_Durchsuchen);
+
+    d.Frame_Format = new QGroupBox(QStringLiteral("Format"), dialog);
+    d.Frame_Format->setObjectName(QStringLiteral("Frame_Format"));
+    auto *formatLayout = new QVBoxLayout(d.Frame_Format);
+    auto *format = new QLabel(QStringLiteral("Durch Tabulatoren getrennte Werte (Windows)"), d.Frame_Format);
+    format->setObjectName(QStringLiteral("Label_Format"));
+    formatLayout->addWidget(format);
+    auto *zeilen = new QWidget(d.Frame_Format);
+    formatLayout->addWidget(zeilen);
+    d.spalten = Adressspalten::bauen(zeilen, kopfTitel, QStringLiteral("Bezeichnung (Newsletter-Datei)"), namenLinks);
+
+    d.aktion = new QPushButton(aktionText, dialog);
+    d.aktion->setObjectName(QString::fromUtf8(aktionName));
+    auto *abbrechen = new QPushButton(QStringLiteral("Abbrechen"), dialog);
+    abbrechen->setObjectName(QStringLiteral("Cbt_Abbrechen"));
+    d.aktion->setAutoDefault(false);
+    abbrechen->setAutoDefault(false);
+    d.knoepfe = new QHBoxLayout;
+    d.knoepfe->addStretch(1);
+    d.knoepfe->addWidget(d.aktion);
+    d.knoepfe->addWidget(abbrechen);
+    QObject::connect(abbrechen, &QPushButton::clicked, dialog, &QDialog::reject);
+    return d;
+}
+
+QString Tabellendialog::filter()
+{
+    return QStringLiteral("Durch Tabulatoren getrennte Werte (Windows) (*.txt *.TXT);;Alle (*)");
+}
+
+void Tabellendialog::dateiGewaehlt(const QString &datei)
+{
+    if (!datei.isEmpty())
+        TB_Datei->setText(datei);
+    TB_Datei->setCursorPosition(TB_Datei->text().size());
+    TB_Datei->setFocus();
 }
 
 Abgleich::Regel Mergeoptionen::regel() const

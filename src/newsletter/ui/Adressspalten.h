@@ -5,8 +5,11 @@
 #include <QList>
 #include <QStringList>
 
+class QDialog;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -30,6 +33,30 @@ struct Mergeoptionen
     static Mergeoptionen bauen(QGroupBox *frame);
     Abgleich::Regel regel() const;
 };
+
+// The frames the import and the export windows have in common: the file box with
+// "Durchsuchen", the format frame with the column rows, and the button bar with the window's
+// action and "Abbrechen" (which rejects the dialog).
+struct Tabellendialog
+{
+    QGroupBox *Frame_Datei;
+    QLineEdit *TB_Datei;
+    QPushButton *Cbt_Durchsuchen;
+    QGroupBox *Frame_Format;
+    Adressspalten spalten;
+    QHBoxLayout *knoepfe;
+    QPushButton *aktion;
+
+    static Tabellendialog bauen(QDialog *dialog, const QString &dateiTitel, const QString &kopfTitel,
+                                bool namenLinks, const char *aktionName, const QString &aktionText);
+    // The file dialogs' filter.
+    static QString filter();
+    // After the file dialog: the cursor at the end of the file box, which gets the focus.
+    void dateiGewaehlt(const QString &datei);
+};
+
+// Gives a box the button-face background (`an`) or its normal one back.
+void knopfflaeche(QWidget *box, bool an = true);
 
 // Replaces TAB and line breaks typed or pasted into a one-line box by blanks.
 void einzeilig(QLineEdit *box);

@@ -4,7 +4,6 @@
 #include "common/ui/MessageService.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +31,7 @@ Zufallsquelle &Form_Newsletter_Aktu::zufall()
     return z;
 }
 
-Form_Newsletter_Aktu::Form_Newsletter_Aktu(QWidget *parent) : QDialog(parent)
+Form_Newsletter_Aktu::Form_Newsletter_Aktu(QWidget *parent) : Laufdialog(parent)
 {
     setObjectName(QStringLiteral("Form_Newsletter_Aktu"));
     setWindowTitle(QStringLiteral("Newsletter - Synchronisieren"));
@@ -42,19 +41,7 @@ Form_Newsletter_Aktu::Form_Newsletter_Aktu(QWidget *parent) : QDialog(parent)
 
     auto *frameOptionen = new QGroupBox(QStringLiteral("Optionen"), this);
     frameOptionen->setObjectName(QStringLiteral("Frame_Optionen"));
-    const auto option = [&](const char *name, const char *text) {
-        auto *b = new QRadioButton(QString::fromUtf8(text), frameOptionen);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    Option_Duplikate_Import = option("Option_Duplikate_Import", "Duplikate durch importierte Elemente ersetzen");
-    Option_Keine_Duplikate = option("Option_Keine_Duplikate", "Keine Duplikate importieren");
-    Option_Duplikate_zulassen = option("Option_Duplikate_zulassen", "Erstellung von Duplikaten zulassen");
-    Option_Duplikate_Import->setChecked(true);
-    auto *optionen = new QVBoxLayout(frameOptionen);
-    optionen->addWidget(Option_Duplikate_Import);
-    optionen->addWidget(Option_Keine_Duplikate);
-    optionen->addWidget(Option_Duplikate_zulassen);
+    m_optionen = Mergeoptionen::bauen(frameOptionen);
 
     auto *frameStatus = new QGroupBox(QStringLiteral("Status"), this);
     frameStatus->setObjectName(QStringLiteral("Frame_Status"));
@@ -95,8 +82,8 @@ void Form_Newsletter_Aktu::status(const QString &text)
 void Form_Newsletter_Aktu::setRunning(bool running)
 {
     m_laeuft = running;
-    for (QWidget *w : std::initializer_list<QWidget *>{Cbt_Aktualisieren, Cbt_Abbrechen, Option_Duplikate_Import,
-                                                       Option_Keine_Duplikate, Option_Duplikate_zulassen})
+    for (QWidget *w : std::initializer_list<QWidget *>{Cbt_Aktualisieren, Cbt_Abbrechen, m_optionen.ersetzen,
+                                                       m_optionen.behalten, m_optionen.duplikate})
         w->setEnabled(!running);
     if (running)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -104,28 +91,11 @@ void Form_Newsletter_Aktu::setRunning(bool running)
         QApplication::restoreOverrideCursor();
 }
 
-void Form_Newsletter_Aktu::reject()
-{
-    if (!m_laeuft)
-        QDialog::reject();
-}
-
-void Form_Newsletter_Aktu::closeEvent(QCloseEvent *event)
-{
-    if (m_laeuft) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
 void Form_Newsletter_Aktu::synchronisieren()
 {
     if (m_laeuft)
         return;
-    const Abgleich::Regel regel = Option_Keine_Duplikate->isChecked()      ? Abgleich::Regel::Behalten
-                                  : Option_Duplikate_zulassen->isChecked() ? Abgleich::Regel::Duplikate
-                                                                           : Abgleich::Regel::Ersetzen;
+    const Abgleich::Regel regel = m_optionen.regel();
     setRunning(true);
     const auto r = Synchronisation::ausfuehren(ProjectFolder::current(), regel, timeouts(),
                                                [this](const QString &t) { status(t); }, zufall());

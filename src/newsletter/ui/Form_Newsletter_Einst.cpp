@@ -5,6 +5,7 @@
 #include "newsletter/core/NewsletterEinstellungen.h"
 #include "newsletter/core/Newsletterdatei.h"
 #include "newsletter/core/Versand.h"
+#include "newsletter/ui/Adressspalten.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,6 +56,7 @@ Form_Newsletter_Einst::Form_Newsletter_Einst(QWidget *parent) : QDialog(parent)
     // Shown and written back, not edited.
     m_port->setEnabled(false);
     portLabel->setEnabled(false);
+    knopfflaeche(m_port);
     m_ck = box(frameV, "TB_CK_Adresse", fv, "CK-Adresse:", &ckLabel);
     // Kept and written back, never shown.
     fv->setRowVisible(m_ck, false);
@@ -98,6 +100,7 @@ Form_Newsletter_Einst::Form_Newsletter_Einst(QWidget *parent) : QDialog(parent)
     m_status = new QLineEdit(this);
     m_status->setObjectName(QStringLiteral("TB_Status"));
     m_status->setReadOnly(true);
+    knopfflaeche(m_status);
     m_status->setAccessibleName(QStringLiteral("Status"));
     auto *testRow = new QHBoxLayout;
     testRow->addWidget(testen);
@@ -158,6 +161,8 @@ void Form_Newsletter_Einst::proxyToggled()
     const bool on = m_proxy->isChecked();
     for (QWidget *w : std::initializer_list<QWidget *>{m_proxyNameLabel, m_proxyName, m_proxyBypassLabel, m_proxyBypass})
         w->setEnabled(on);
+    knopfflaeche(m_proxyName, !on);
+    knopfflaeche(m_proxyBypass, !on);
 }
 
 void Form_Newsletter_Einst::platzhalter(int index)

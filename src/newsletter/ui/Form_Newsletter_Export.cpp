@@ -9,8 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,63 +33,32 @@ Form_Newsletter_Export::Form_Newsletter_Export(QWidget *parent) : QDialog(parent
     setObjectName(QStringLiteral("Form_Newsletter_Export"));
     setWindowTitle(kTitel);
 
-    auto *frameDatei = new QGroupBox(QStringLiteral("Adressenbestand exportieren in Datei"), this);
-    frameDatei->setObjectName(QStringLiteral("Frame_Datei"));
-    TB_Datei = new QLineEdit(frameDatei);
-    TB_Datei->setObjectName(QStringLiteral("TB_Datei"));
-    TB_Datei->setAccessibleName(frameDatei->title());
-    auto *Cbt_Durchsuchen = new QPushButton(QStringLiteral("Durchsuchen"), frameDatei);
-    Cbt_Durchsuchen->setObjectName(QStringLiteral("Cbt_Durchsuchen"));
-    Cbt_Durchsuchen->setAutoDefault(false);
-    auto *dateiLayout = new QHBoxLayout(frameDatei);
-    dateiLayout->addWidget(TB_Datei, 1);
-    dateiLayout->addWidget(Cbt_Durchsuchen);
-
-    auto *frameFormat = new QGroupBox(QStringLiteral("Format"), this);
-    frameFormat->setObjectName(QStringLiteral("Frame_Format"));
-    auto *formatLayout = new QVBoxLayout(frameFormat);
-    auto *format = new QLabel(QStringLiteral("Durch Tabulatoren getrennte Werte (Windows)"), frameFormat);
-    format->setObjectName(QStringLiteral("Label_Format"));
-    formatLayout->addWidget(format);
-    auto *spalten = new QWidget(frameFormat);
-    formatLayout->addWidget(spalten);
-    m_spalten = Adressspalten::bauen(spalten, QStringLiteral("Bezeichnung (Export-Datei)"),
-                                     QStringLiteral("Bezeichnung (Newsletter-Datei)"), true);
-
-    auto *Cbt_Exportieren = new QPushButton(QStringLiteral("Exportieren"), this);
-    Cbt_Exportieren->setObjectName(QStringLiteral("Cbt_Exportieren"));
-    auto *Cbt_Abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Cbt_Abbrechen->setObjectName(QStringLiteral("Cbt_Abbrechen"));
-    Cbt_Exportieren->setAutoDefault(false);
-    Cbt_Abbrechen->setAutoDefault(false);
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addStretch(1);
-    knoepfe->addWidget(Cbt_Exportieren);
-    knoepfe->addWidget(Cbt_Abbrechen);
+    m_dialog = Tabellendialog::bauen(this, QStringLiteral("Adressenbestand exportieren in Datei"),
+                                     QStringLiteral("Bezeichnung (Export-Datei)"), true, "Cbt_Exportieren",
+                                     QStringLiteral("Exportieren"));
+    TB_Datei = m_dialog.TB_Datei;
 
     auto *main = new QVBoxLayout(this);
-    main->addWidget(frameDatei);
-    main->addWidget(frameFormat);
-    main->addLayout(knoepfe);
+    main->addWidget(m_dialog.Frame_Datei);
+    main->addWidget(m_dialog.Frame_Format);
+    main->addLayout(m_dialog.knoepfe);
 
-    connect(Cbt_Durchsuchen, &QPushButton::clicked, this, &Form_Newsletter_Export::durchsuchen);
-    connect(Cbt_Exportieren, &QPushButton::clicked, this, &Form_Newsletter_Export::exportieren);
-    connect(Cbt_Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_dialog.Cbt_Durchsuchen, &QPushButton::clicked, this, &Form_Newsletter_Export::durchsuchen);
+    connect(m_dialog.aktion, &QPushButton::clicked, this, &Form_Newsletter_Export::exportieren);
 }
 
 void Form_Newsletter_Export::durchsuchen()
 {
-    QFileDialog dialog(this, kTitel, TB_Datei->text(),
-                       QStringLiteral("Durch Tabulatoren getrennte Werte (Windows) (*.txt *.TXT);;Alle (*)"));
+    QFileDialog dialog(this, kTitel, TB_Datei->text(), Tabellendialog::filter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    QString datei;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        TB_Datei->setText(dialog.selectedFiles().first());
+        datei = dialog.selectedFiles().first();
         // The dialog asked before choosing an existing file.
-        m_bestaetigt = TB_Datei->text();
+        m_bestaetigt = datei;
     }
-    TB_Datei->setCursorPosition(TB_Datei->text().size());
-    TB_Datei->setFocus();
+    m_dialog.dateiGewaehlt(datei);
 }
 
 void Form_Newsletter_Export::exportieren()
@@ -111,7 +78,7 @@ void Form_Newsletter_Export::exportieren()
     if (imAdressordner(ziel))
         return fehler(QStringLiteral("Die Dateien des Adressenbestands können nicht ersetzt werden."));
     const auto bestand = Adressenbestand::lesen(ProjectFolder::current().path(Adressbuch::kAdressen));
-    const auto zeilen = bestand ? Tabellendatei::exportZeilen(*bestand, m_spalten.texte()) : std::nullopt;
+    const auto zeilen = bestand ? Tabellendatei::exportZeilen(*bestand, m_dialog.spalten.texte()) : std::nullopt;
     if (!zeilen)
         return fehler();
     // A typed name of an existing file is only replaced when the user agrees.

@@ -23,7 +23,7 @@ private:
     void durchsuchen();
 
     QLineEdit *TB_Datei;
-    Adressspalten m_spalten;
+    Tabellendialog m_dialog;
     // The file the save dialog already asked about replacing.
     QString m_bestaetigt;
 };

@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,60 +29,27 @@ Form_Newsletter_Import::Form_Newsletter_Import(QWidget *parent) : QDialog(parent
     setObjectName(QStringLiteral("Form_Newsletter_Import"));
     setWindowTitle(kTitel);
 
-    auto *frameDatei = new QGroupBox(QStringLiteral("Zu importierende Datei"), this);
-    TB_Datei = new QLineEdit(frameDatei);
-    TB_Datei->setObjectName(QStringLiteral("TB_Datei"));
-    TB_Datei->setAccessibleName(frameDatei->title());
-    auto *Cbt_Durchsuchen = new QPushButton(QStringLiteral("Durchsuchen"), frameDatei);
-    Cbt_Durchsuchen->setObjectName(QStringLiteral("Cbt_Durchsuchen"));
-    Cbt_Durchsuchen->setAutoDefault(false);
-    auto *dateiLayout = new QHBoxLayout(frameDatei);
-    dateiLayout->addWidget(TB_Datei, 1);
-    dateiLayout->addWidget(Cbt_Durchsuchen);
-
-    auto *frameFormat = new QGroupBox(QStringLiteral("Format"), this);
-    auto *formatLayout = new QVBoxLayout(frameFormat);
-    auto *format = new QLabel(QStringLiteral("Durch Tabulatoren getrennte Werte (Windows)"), frameFormat);
-    format->setObjectName(QStringLiteral("Label_Format"));
-    formatLayout->addWidget(format);
-    auto *spalten = new QWidget(frameFormat);
-    formatLayout->addWidget(spalten);
-    m_spalten = Adressspalten::bauen(spalten, QStringLiteral("Bezeichnung (Import-Datei)"),
-                                     QStringLiteral("Bezeichnung (Newsletter-Datei)"), false);
+    m_dialog = Tabellendialog::bauen(this, QStringLiteral("Zu importierende Datei"),
+                                     QStringLiteral("Bezeichnung (Import-Datei)"), false, "Cbt_Importieren",
+                                     QStringLiteral("Importieren"));
+    TB_Datei = m_dialog.TB_Datei;
 
     auto *frameOptionen = new QGroupBox(QStringLiteral("Optionen"), this);
     m_optionen = Mergeoptionen::bauen(frameOptionen);
 
-    auto *Cbt_Importieren = new QPushButton(QStringLiteral("Importieren"), this);
-    Cbt_Importieren->setObjectName(QStringLiteral("Cbt_Importieren"));
-    auto *Cbt_Abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    Cbt_Abbrechen->setObjectName(QStringLiteral("Cbt_Abbrechen"));
-    Cbt_Importieren->setAutoDefault(false);
-    Cbt_Abbrechen->setAutoDefault(false);
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addStretch(1);
-    knoepfe->addWidget(Cbt_Importieren);
-    knoepfe->addWidget(Cbt_Abbrechen);
-
     auto *main = new QVBoxLayout(this);
-    main->addWidget(frameDatei);
-    main->addWidget(frameFormat);
+    main->addWidget(m_dialog.Frame_Datei);
+    main->addWidget(m_dialog.Frame_Format);
     main->addWidget(frameOptionen);
-    main->addLayout(knoepfe);
+    main->addLayout(m_dialog.knoepfe);
 
-    connect(Cbt_Durchsuchen, &QPushButton::clicked, this, &Form_Newsletter_Import::durchsuchen);
-    connect(Cbt_Importieren, &QPushButton::clicked, this, &Form_Newsletter_Import::importieren);
-    connect(Cbt_Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_dialog.Cbt_Durchsuchen, &QPushButton::clicked, this, &Form_Newsletter_Import::durchsuchen);
+    connect(m_dialog.aktion, &QPushButton::clicked, this, &Form_Newsletter_Import::importieren);
 }
 
 void Form_Newsletter_Import::durchsuchen()
 {
-    const QString datei = QFileDialog::getOpenFileName(
-        this, kTitel, TB_Datei->text(), QStringLiteral("Durch Tabulatoren getrennte Werte (Windows) (*.txt *.TXT);;Alle (*)"));
-    if (!datei.isEmpty())
-        TB_Datei->setText(datei);
-    TB_Datei->setCursorPosition(TB_Datei->text().size());
-    TB_Datei->setFocus();
+    m_dialog.dateiGewaehlt(QFileDialog::getOpenFileName(this, kTitel, TB_Datei->text(), Tabellendialog::filter()));
 }
 
 void Form_Newsletter_Import::importieren()
@@ -116,7 +81,7 @@ void Form_Newsletter_Import::importieren()
     if (f.error() != QFileDevice::NoError)
         return unlesbar();
     f.close();
-    const auto zeilen = Tabellendatei::lesen(Tabellendatei::dekodieren(bytes), m_spalten.texte());
+    const auto zeilen = Tabellendatei::lesen(Tabellendatei::dekodieren(bytes), m_dialog.spalten.texte());
     if (zeilen.ergebnis == Tabellendatei::Import::KeineEmailSpalte) {
         MessageService::exclamation(this, kTitel,
                                     QStringLiteral("Fehlerhafte E-Mail-Bezeichnung in der Import-Datei!"));

@@ -26,7 +26,7 @@ private:
     void durchsuchen();
 
     QLineEdit *TB_Datei;
-    Adressspalten m_spalten;
+    Tabellendialog m_dialog;
     Mergeoptionen m_optionen;
 };
 

@@ -6,6 +6,7 @@
 #include "common/ui/WindowRegistry.h"
 #include "newsletter/core/NewsletterEinstellungen.h"
 #include "newsletter/core/Newsletterdatei.h"
+#include "newsletter/ui/Adressspalten.h"
 #include "transfer/engine/TransferEngine.h"
 #include "transfer/ui/Form_Aktualisieren.h"
 
@@ -39,7 +40,7 @@ InternetTimeouts &Form_Newsletter_Senden::timeouts()
     return t;
 }
 
-Form_Newsletter_Senden::Form_Newsletter_Senden(QWidget *parent) : QDialog(parent)
+Form_Newsletter_Senden::Form_Newsletter_Senden(QWidget *parent) : Laufdialog(parent)
 {
     setObjectName(QStringLiteral("Form_Newsletter_Senden"));
     setWindowTitle(kTitel);
@@ -74,6 +75,7 @@ Form_Newsletter_Senden::Form_Newsletter_Senden(QWidget *parent) : QDialog(parent
     TB_Status = new QLineEdit(frameStatus);
     TB_Status->setObjectName(QStringLiteral("TB_Status"));
     TB_Status->setReadOnly(true);
+    knopfflaeche(TB_Status);
     TB_Status->setAccessibleName(frameStatus->title());
     (new QVBoxLayout(frameStatus))->addWidget(TB_Status);
 
@@ -199,22 +201,6 @@ void Form_Newsletter_Senden::Abbrechen()
 void Form_Newsletter_Senden::Abbrechen_Click()
 {
     m_abbrechen = true;
-}
-
-void Form_Newsletter_Senden::reject()
-{
-    if (m_laeuft)
-        return;
-    QDialog::reject();
-}
-
-void Form_Newsletter_Senden::closeEvent(QCloseEvent *event)
-{
-    if (m_laeuft) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 void Form_Newsletter_Senden::senden()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "newsletter/core/Versand.h"
+#include "newsletter/ui/Laufdialog.h"
 
-#include <QDialog>
 #include <QElapsedTimer>
 
 class QListWidget;
@@ -15,7 +15,7 @@ namespace vcm {
 // "Newsletter - Senden": publishes the attachments, uploads the address book and the
 // newsletter text, asks the site to render the page and calls its sending script once per
 // checked address. While it runs only "Abbrechen" answers and the window does not close.
-class Form_Newsletter_Senden : public QDialog
+class Form_Newsletter_Senden : public Laufdialog
 {
     Q_OBJECT
 public:
@@ -25,7 +25,6 @@ public:
     void setNewsletter(const QString &datei, const QString &seite);
     const QString &datei() const { return m_datei; }
     const QString &seite() const { return m_seite; }
-    bool isRunning() const { return m_laeuft; }
 
     // Time limits of the script requests (tests shorten them).
     static InternetTimeouts &timeouts();
@@ -33,10 +32,7 @@ public:
 public slots:
     void senden();
     void Abbrechen_Click();
-    void reject() override;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void load();
@@ -57,7 +53,6 @@ private:
     QString m_datei;
     QString m_seite;
     bool m_abbrechen = false;
-    bool m_laeuft = false;
     bool m_fuellt = false;
     QElapsedTimer m_pumped;
 };
