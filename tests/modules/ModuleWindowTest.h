@@ -1,0 +1,118 @@
+#pragma once
+
+// What the window tests of the content modules share: a data file's lines, a user's clicks
+// and picks, and the project folder with a main window whose MDI area the windows open in.
+
+#include "common/DataFile.h"
+#include "common/ProjectFolder.h"
+#include "common/ui/MessageService.h"
+#include "common/ui/WindowRegistry.h"
+#include "modules/ModuleWindows.h"
+#include "support/TestFiles.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QList>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace vcm::test {
+
+// The CR LF lines of a Windows-1252 file (no empty line after the last CR LF).
+inline QStringList fileLines(const QString &path)
+{
+    QStringList lines = QString::fromLatin1(readBytes(path)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+inline void click(QWidget *window, const char *name)
+{
+    auto *b = window->findChild<QPushButton *>(QString::fromUtf8(name));
+    QVERIFY2(b, name);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+inline void clickItem(QListWidget *list, int row)
+{
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// Picks the last entry with this text, as a user who opens the list and chooses it.
+inline void pick(QComboBox *combo, const QString &text)
+{
+    int index = -1;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == text)
+            index = i;
+    QVERIFY2(index >= 0, qPrintable(text));
+    combo->setFocus();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+// A project folder with font.kiv, the module windows registered in a shown main window,
+// and every message box collected instead of shown.
+class ModuleWindowFixture
+{
+public:
+    QTemporaryDir dir;
+    QMainWindow *main = nullptr;
+    QMdiArea *area = nullptr;
+    QList<MessageService::Message> messages;
+
+    QString path(const QString &rel) const { return dir.filePath(rel); }
+
+    // From initTestCase, after the test's own files are in place.
+    void setUp(const QByteArray &fontKiv, const QSize &mainSize)
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(DataFile::writeBytes(path("font.kiv"), fontKiv).ok);
+        ProjectFolder::setCurrent(ProjectFolder(dir.path()));
+        main = new QMainWindow;
+        area = new QMdiArea(main);
+        main->setCentralWidget(area);
+        WindowRegistry::instance().setMainWindow(main, area);
+        registerModuleWindows();
+        main->resize(mainSize);
+        main->show();
+        MessageService::setHandler([this](const MessageService::Message &m) {
+            messages.append(m);
+            return MessageService::Answer::Ok;
+        });
+    }
+
+    // From init: an empty data folder, no messages.
+    void resetData()
+    {
+        QDir(path("daten")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("daten")));
+        messages.clear();
+    }
+
+    // From cleanup: the windows closed; no test may leave a message unexpected.
+    void closeWindows()
+    {
+        WindowRegistry::instance().unloadAll();
+        QVERIFY(messages.isEmpty());
+    }
+
+    // From cleanupTestCase.
+    void tearDown()
+    {
+        WindowRegistry::instance().unloadAll();
+        WindowRegistry::instance().setMainWindow(nullptr, nullptr);
+        delete main;
+        main = nullptr;
+        MessageService::setHandler({});
+    }
+};
+
+} // namespace vcm::test
