@@ -15,7 +15,9 @@
 #include <QList>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QGroupBox>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -56,6 +58,28 @@ inline void pick(QComboBox *combo, const QString &text)
     combo->setFocus();
     combo->setCurrentIndex(index);
     emit combo->activated(index);
+}
+
+// A list window made narrower than its window buttons: the buttons move out to the left,
+// and the list column still takes the window's height.
+inline void checkNarrowLayout(QWidget *window)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    QVERIFY(sub);
+    sub->showNormal();
+    sub->resize(260, 520);
+    auto *buttons = window->findChild<QWidget *>(QStringLiteral("Picture_Obt"));
+    auto *frame = window->findChild<QGroupBox *>(QStringLiteral("Frame_Dateibeschreibung"));
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("LB_Beschreibung"));
+    auto *listButtons = window->findChild<QWidget *>(QStringLiteral("Picture_Buttons"));
+    QVERIFY(buttons && frame && list && listButtons);
+    const int px60 = 60 / 15, px540 = 540 / 15;
+    QVERIFY(window->width() < buttons->width() + px60);
+    QCOMPARE(buttons->x(), window->width() - buttons->width() - px60);
+    QCOMPARE(buttons->y(), window->height() - buttons->height() - px60);
+    QCOMPARE(frame->height(), window->height() - frame->y() - px540);
+    QCOMPARE(listButtons->y(), frame->height() - listButtons->height() - 75 / 15);
+    QCOMPARE(list->height(), frame->height() - list->y() - 435 / 15);
 }
 
 // A project folder with font.kiv, the module windows registered in a shown main window,

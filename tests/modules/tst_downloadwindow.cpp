@@ -404,6 +404,12 @@ private slots:
         QCOMPARE(fields(1).value(5), QStringLiteral("K2"));
     }
 
+    void narrowWindow()
+    {
+        writeData({"A"});
+        checkNarrowLayout(open());
+    }
+
     void failedWriteIsReported()
     {
         writeData({"A", "F\teins\t\t\ta.zip\tK"});

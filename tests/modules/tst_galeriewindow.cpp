@@ -390,6 +390,12 @@ private slots:
         ShellState::MinSizeSkip = false;
     }
 
+    void narrowWindow()
+    {
+        writeData({"A"});
+        checkNarrowLayout(open());
+    }
+
     void okWritesAndClosesCancelDiscards()
     {
         writeData({"A", kWinter});

@@ -195,11 +195,9 @@ void ListEditorWindow::Cbt_Abbrechen_Click()
 bool ListEditorWindow::layoutListColumn()
 {
     const int sw = width(), sh = height();
-    const int obtLeft = sw - m_buttons->width() - px(60);
-    const int obtTop = sh - m_buttons->height() - px(60);
-    if (obtLeft < 0 || obtTop < 0)
-        return false;
-    m_buttons->move(obtLeft, obtTop);
+    // The window buttons may move out to the left or the top; only a negative size ends
+    // the layout.
+    m_buttons->move(sw - m_buttons->width() - px(60), sh - m_buttons->height() - px(60));
     const int listFrameH = sh - m_frameListe->y() - px(540);
     if (listFrameH < 0)
         return false;
