@@ -8,6 +8,7 @@
 #include "common/ui/MessageService.h"
 #include "common/ui/WindowRegistry.h"
 #include "modules/ModuleWindows.h"
+#include "shell/ShellState.h"
 #include "support/TestFiles.h"
 
 #include <QComboBox>
@@ -80,6 +81,30 @@ inline void checkNarrowLayout(QWidget *window)
     QCOMPARE(frame->height(), window->height() - frame->y() - px540);
     QCOMPARE(listButtons->y(), frame->height() - listButtons->height() - 75 / 15);
     QCOMPARE(list->height(), frame->height() - list->y() - 435 / 15);
+}
+
+// "Dateimanager" of a list window: the file manager (a stand-in with its area list) opens on
+// area `areaIndex` with MinSizeSkip set, and the window's data file stays as it was.
+inline void checkFileManagerOpener(QWidget *window, int areaIndex, const QString &dataFile)
+{
+    auto &reg = WindowRegistry::instance();
+    reg.registerWindow("Form_DateiManager", "Datei Manager", WindowRegistry::Kind::Child, [](QWidget *) {
+        auto *fm = new QWidget;
+        auto *combo = new QComboBox(fm);
+        combo->setObjectName("Combo_Webseite");
+        combo->addItems({"Seitenmanager", "Download", "Galerie", "Newsletter - Dateianhang"});
+        return fm;
+    });
+    const QByteArray before = readBytes(dataFile);
+    ShellState::MinSizeSkip = false;
+    click(window, "Cbt_DManager");
+    QWidget *fm = reg.loaded("Form_DateiManager");
+    QVERIFY(fm);
+    QVERIFY(ShellState::MinSizeSkip);
+    QCOMPARE(fm->findChild<QComboBox *>("Combo_Webseite")->currentIndex(), areaIndex);
+    QCOMPARE(readBytes(dataFile), before);
+    reg.unload("Form_DateiManager");
+    ShellState::MinSizeSkip = false;
 }
 
 // A project folder with font.kiv, the module windows registered in a shown main window,

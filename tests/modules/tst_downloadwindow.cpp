@@ -368,25 +368,9 @@ private slots:
     // stored or written.
     void fileManagerOpener()
     {
-        auto &reg = WindowRegistry::instance();
-        reg.registerWindow("Form_DateiManager", "Datei Manager", WindowRegistry::Kind::Child, [](QWidget *) {
-            auto *fm = new QWidget;
-            auto *combo = new QComboBox(fm);
-            combo->setObjectName("Combo_Webseite");
-            combo->addItems({"Seitenmanager", "Download", "Galerie", "Newsletter - Dateianhang"});
-            return fm;
-        });
         writeData({"A"});
-        Form_Download *w = open();
-        ShellState::MinSizeSkip = false;
-        click(w, "Cbt_DManager");
-        QWidget *fm = reg.loaded("Form_DateiManager");
-        QVERIFY(fm);
-        QVERIFY(ShellState::MinSizeSkip);
-        QCOMPARE(fm->findChild<QComboBox *>("Combo_Webseite")->currentIndex(), 1);
+        checkFileManagerOpener(open(), 1, dataFile());
         QCOMPARE(test::readBytes(dataFile()), QByteArray("A\r\n"));
-        reg.unload("Form_DateiManager");
-        ShellState::MinSizeSkip = false;
     }
 
     void okWritesAndClosesCancelDiscards()
@@ -402,6 +386,16 @@ private slots:
         click(w, "Cbt_OK");
         QTRY_VERIFY(!WindowRegistry::instance().isLoaded("Form_Download"));
         QCOMPARE(fields(1).value(5), QStringLiteral("K2"));
+    }
+
+    // The description editor's style list and toolbar stand where this window puts them.
+    void editorPlaces()
+    {
+        writeData({"A"});
+        Form_Download *w = open();
+        QCOMPARE(w->editor()->comboSchrift()->geometry().topLeft(), QPoint(75 / 15, 255 / 15));
+        QCOMPARE(w->editor()->comboSchrift()->width(), 2265 / 15);
+        QCOMPARE(w->editor()->toolbarEdit()->pos(), QPoint(2400 / 15, 225 / 15));
     }
 
     void narrowWindow()

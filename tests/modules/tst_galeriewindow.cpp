@@ -369,25 +369,9 @@ private slots:
     // stored or written.
     void fileManagerOpener()
     {
-        auto &reg = WindowRegistry::instance();
-        reg.registerWindow("Form_DateiManager", "Datei Manager", WindowRegistry::Kind::Child, [](QWidget *) {
-            auto *fm = new QWidget;
-            auto *combo = new QComboBox(fm);
-            combo->setObjectName("Combo_Webseite");
-            combo->addItems({"Seitenmanager", "Download", "Galerie", "Newsletter - Dateianhang"});
-            return fm;
-        });
         writeData({"A"});
-        Form_Galerie *w = open();
-        ShellState::MinSizeSkip = false;
-        click(w, "Cbt_DManager");
-        QWidget *fm = reg.loaded("Form_DateiManager");
-        QVERIFY(fm);
-        QVERIFY(ShellState::MinSizeSkip);
-        QCOMPARE(fm->findChild<QComboBox *>("Combo_Webseite")->currentIndex(), 2);
+        checkFileManagerOpener(open(), 2, dataFile());
         QCOMPARE(test::readBytes(dataFile()), QByteArray("A\r\n"));
-        reg.unload("Form_DateiManager");
-        ShellState::MinSizeSkip = false;
     }
 
     void narrowWindow()

@@ -21,6 +21,7 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QToolBar>
 
 namespace vcm {
 
@@ -99,6 +100,10 @@ Form_Download::Form_Download(QWidget *parent) : ListEditorWindow(kTitle, parent)
     m_editor->box()->setAccessibleName(m_editor->title());
     m_editor->setGeometry(px(5520), px(1800), px(6540), px(3630));
     m_editor->setBoxWidthReduction(150);
+    // Here the style list is narrower and the toolbar stands further left.
+    QComboBox *combo = m_editor->comboSchrift();
+    combo->setGeometry(px(75), px(255), px(2265), combo->height());
+    m_editor->toolbarEdit()->move(px(2400), px(225));
     if (QAction *headline = m_editor->action(QStringLiteral("Headline")))
         headline->setCheckable(true);
     connect(m_editor, &RichTextEditor::headlineClicked, this, &Form_Download::Headline_Click);
