@@ -10,6 +10,7 @@
 #include "modules/ui/RichTextEditor.h"
 #include "shell/ShellState.h"
 #include "support/TestFiles.h"
+#include "ModuleWindowTest.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QToolBar>
 
 using namespace vcm;
+using namespace vcm::test;
 
 namespace {
 
@@ -36,49 +38,12 @@ const QByteArray kFontKiv = "Art\tName\tSchrift\tGroesse\tFarbe\tKlasse\r\n"
 
 const QString kRtfHandbuch = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Verdana;}}\\f0\\fs18 Handbuch\\par<br>Teil 2}";
 
-QStringList fileLines(const QString &path)
-{
-    QStringList lines = QString::fromLatin1(test::readBytes(path)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-void click(QWidget *window, const char *name)
-{
-    auto *b = window->findChild<QPushButton *>(QString::fromUtf8(name));
-    QVERIFY2(b, name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void clickItem(QListWidget *list, int row)
-{
-    const QRect r = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-}
-
-// Picks an entry of a drop-down list the way a user does: open it, choose with the keys.
-void pick(QComboBox *combo, const QString &text)
-{
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->setFocus();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
-
 } // namespace
 
-class DownloadWindowTest : public QObject
+class DownloadWindowTest : public QObject, public test::ModuleWindowFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QMainWindow *m_main = nullptr;
-    QMdiArea *m_area = nullptr;
-    QList<MessageService::Message> m_messages;
-
-    QString path(const QString &rel) const { return m_dir.filePath(rel); }
     QString dataFile() const { return path("daten/download.kiv"); }
     void writeData(const QStringList &lines) { QVERIFY(DataFile::writeLines(dataFile(), lines).ok); }
     QStringList fields(int line) const { return fileLines(dataFile()).value(line).split('\t'); }
@@ -92,45 +57,17 @@ class DownloadWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(DataFile::writeBytes(path("font.kiv"), kFontKiv).ok);
         QVERIFY(QDir().mkpath(path("download/docs")));
         QVERIFY(DataFile::writeText(path("download/docs/handbuch.pdf"), "pdf").ok);
         QVERIFY(DataFile::writeText(path("download/a.zip"), "zip").ok);
-        ProjectFolder::setCurrent(ProjectFolder(m_dir.path()));
-        m_main = new QMainWindow;
-        m_area = new QMdiArea(m_main);
-        m_main->setCentralWidget(m_area);
-        WindowRegistry::instance().setMainWindow(m_main, m_area);
-        registerModuleWindows();
-        m_main->resize(1100, 700);
-        m_main->show();
-        MessageService::setHandler([this](const MessageService::Message &m) {
-            m_messages.append(m);
-            return MessageService::Answer::Ok;
-        });
+        setUp(kFontKiv, QSize(1100, 700));
     }
 
-    void init()
-    {
-        QDir(path("daten")).removeRecursively();
-        QVERIFY(QDir().mkpath(path("daten")));
-        m_messages.clear();
-    }
+    void init() { resetData(); }
 
-    void cleanup()
-    {
-        WindowRegistry::instance().unloadAll();
-        QVERIFY(m_messages.isEmpty());
-    }
+    void cleanup() { closeWindows(); }
 
-    void cleanupTestCase()
-    {
-        WindowRegistry::instance().unloadAll();
-        WindowRegistry::instance().setMainWindow(nullptr, nullptr);
-        delete m_main;
-        MessageService::setHandler({});
-    }
+    void cleanupTestCase() { tearDown(); }
 
     // Opening lists every entry; a save re-derives only the entry shown (its plain text and
     // HTML from the description, its file in the disk's letter case); the others and the
@@ -390,20 +327,20 @@ private slots:
         writeData({"A", "F\teins\t\t\tgone\\a.zip\tK", "F\tzwei\t\t\tfehlt.zip\tK"});
         Form_Download *w = open();
         auto *other = new QWidget;
-        QMdiSubWindow *otherSub = m_area->addSubWindow(other);
+        QMdiSubWindow *otherSub = area->addSubWindow(other);
         otherSub->show();
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         QVERIFY(sub);
 
         QVERIFY(DataFile::writeText(path("download/neu.zip"), "neu").ok);
-        m_area->setActiveSubWindow(otherSub);
-        m_area->setActiveSubWindow(sub);
+        area->setActiveSubWindow(otherSub);
+        area->setActiveSubWindow(sub);
         QVERIFY(w->pair()->fileList()->findText("neu.zip") > 0);
         QCOMPARE(w->Dateiauswahl_Lesen(), QStringLiteral("gone\\a.zip"));
         clickItem(w->list(), 1);
         clickItem(w->list(), 0);
-        m_area->setActiveSubWindow(otherSub);
-        m_area->setActiveSubWindow(sub);
+        area->setActiveSubWindow(otherSub);
+        area->setActiveSubWindow(sub);
         click(w, "Cbt_Übernehmen");
         QCOMPARE(fields(1).value(4), QStringLiteral("gone\\a.zip"));
         QCOMPARE(fields(2).value(4), QStringLiteral("fehlt.zip"));
@@ -431,25 +368,9 @@ private slots:
     // stored or written.
     void fileManagerOpener()
     {
-        auto &reg = WindowRegistry::instance();
-        reg.registerWindow("Form_DateiManager", "Datei Manager", WindowRegistry::Kind::Child, [](QWidget *) {
-            auto *fm = new QWidget;
-            auto *combo = new QComboBox(fm);
-            combo->setObjectName("Combo_Webseite");
-            combo->addItems({"Seitenmanager", "Download", "Galerie", "Newsletter - Dateianhang"});
-            return fm;
-        });
         writeData({"A"});
-        Form_Download *w = open();
-        ShellState::MinSizeSkip = false;
-        click(w, "Cbt_DManager");
-        QWidget *fm = reg.loaded("Form_DateiManager");
-        QVERIFY(fm);
-        QVERIFY(ShellState::MinSizeSkip);
-        QCOMPARE(fm->findChild<QComboBox *>("Combo_Webseite")->currentIndex(), 1);
+        checkFileManagerOpener(open(), 1, dataFile());
         QCOMPARE(test::readBytes(dataFile()), QByteArray("A\r\n"));
-        reg.unload("Form_DateiManager");
-        ShellState::MinSizeSkip = false;
     }
 
     void okWritesAndClosesCancelDiscards()
@@ -467,6 +388,22 @@ private slots:
         QCOMPARE(fields(1).value(5), QStringLiteral("K2"));
     }
 
+    // The description editor's style list and toolbar stand where this window puts them.
+    void editorPlaces()
+    {
+        writeData({"A"});
+        Form_Download *w = open();
+        QCOMPARE(w->editor()->comboSchrift()->geometry().topLeft(), QPoint(75 / 15, 255 / 15));
+        QCOMPARE(w->editor()->comboSchrift()->width(), 2265 / 15);
+        QCOMPARE(w->editor()->toolbarEdit()->pos(), QPoint(2400 / 15, 225 / 15));
+    }
+
+    void narrowWindow()
+    {
+        writeData({"A"});
+        checkNarrowLayout(open());
+    }
+
     void failedWriteIsReported()
     {
         writeData({"A", "F\teins\t\t\ta.zip\tK"});
@@ -474,11 +411,11 @@ private slots:
         QDir(path("daten")).removeRecursively();
         QVERIFY(DataFile::writeText(path("daten"), "x").ok);
         click(w, "Cbt_OK");
-        QCOMPARE(m_messages.size(), 1);
-        QCOMPARE(m_messages[0].title, QStringLiteral("Download"));
-        QVERIFY(m_messages[0].text.endsWith("kann nicht geschrieben werden!"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].title, QStringLiteral("Download"));
+        QVERIFY(messages[0].text.endsWith("kann nicht geschrieben werden!"));
         QVERIFY(WindowRegistry::instance().isLoaded("Form_Download"));
-        m_messages.clear();
+        messages.clear();
         QFile::remove(path("daten"));
     }
 };

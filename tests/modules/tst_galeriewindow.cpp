@@ -11,6 +11,7 @@
 #include "modules/ui/RichTextEditor.h"
 #include "shell/ShellState.h"
 #include "support/TestFiles.h"
+#include "ModuleWindowTest.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QTest>
 
 using namespace vcm;
+using namespace vcm::test;
 
 namespace {
 
@@ -38,40 +40,6 @@ const QString kUrlaub = "Urlaub\tSommer<br>am Meer\t<i>alt</i>\t{\\rtf1\\ansi\\d
                         "Sch\\'f6ne Tage}\tsommer\\strand.jpg\t3\tStrand=sommer\\strand.jpg\tHütte=huette.jpg\t"
                         "Bild 3=emptydatei.gif";
 const QString kWinter = "Winter\t\t\t\temptydatei.gif\t1\tSchnee=winter.jpg";
-
-QStringList fileLines(const QString &path)
-{
-    QStringList lines = QString::fromLatin1(test::readBytes(path)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-void click(QWidget *window, const char *name)
-{
-    auto *b = window->findChild<QPushButton *>(QString::fromUtf8(name));
-    QVERIFY2(b, name);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void clickItem(QListWidget *list, int row)
-{
-    const QRect r = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-}
-
-// Picks the last entry with this text, as a user who opens the list and chooses it.
-void pick(QComboBox *combo, const QString &text)
-{
-    int index = -1;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i) == text)
-            index = i;
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->setFocus();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
 
 void picture(const QString &path, int w, int h)
 {
@@ -90,16 +58,10 @@ QString pictures(int n)
 
 } // namespace
 
-class GalerieWindowTest : public QObject
+class GalerieWindowTest : public QObject, public test::ModuleWindowFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QMainWindow *m_main = nullptr;
-    QMdiArea *m_area = nullptr;
-    QList<MessageService::Message> m_messages;
-
-    QString path(const QString &rel) const { return m_dir.filePath(rel); }
     QString dataFile() const { return path("daten/galerie.kiv"); }
     void writeData(const QStringList &lines) { QVERIFY(DataFile::writeLines(dataFile(), lines).ok); }
     QStringList fields(int line) const { return fileLines(dataFile()).value(line).split('\t'); }
@@ -113,47 +75,19 @@ class GalerieWindowTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(DataFile::writeBytes(path("font.kiv"), kFontKiv).ok);
         QVERIFY(QDir().mkpath(path("galerie/sommer")));
         picture(path("galerie/sommer/strand.jpg"), 400, 300);
         picture(path("galerie/huette.jpg"), 60, 200);
         picture(path("galerie/klein.jpg"), 90, 50);
         QVERIFY(DataFile::writeText(path("galerie/kein"), "no picture").ok);
-        ProjectFolder::setCurrent(ProjectFolder(m_dir.path()));
-        m_main = new QMainWindow;
-        m_area = new QMdiArea(m_main);
-        m_main->setCentralWidget(m_area);
-        WindowRegistry::instance().setMainWindow(m_main, m_area);
-        registerModuleWindows();
-        m_main->resize(1100, 800);
-        m_main->show();
-        MessageService::setHandler([this](const MessageService::Message &m) {
-            m_messages.append(m);
-            return MessageService::Answer::Ok;
-        });
+        setUp(kFontKiv, QSize(1100, 800));
     }
 
-    void init()
-    {
-        QDir(path("daten")).removeRecursively();
-        QVERIFY(QDir().mkpath(path("daten")));
-        m_messages.clear();
-    }
+    void init() { resetData(); }
 
-    void cleanup()
-    {
-        WindowRegistry::instance().unloadAll();
-        QVERIFY(m_messages.isEmpty());
-    }
+    void cleanup() { closeWindows(); }
 
-    void cleanupTestCase()
-    {
-        WindowRegistry::instance().unloadAll();
-        WindowRegistry::instance().setMainWindow(nullptr, nullptr);
-        delete m_main;
-        MessageService::setHandler({});
-    }
+    void cleanupTestCase() { tearDown(); }
 
     // Opening shows the first category on its first picture; a save keeps the name, the
     // preview and the pictures, makes the HTML anew from the description and leaves the
@@ -397,13 +331,13 @@ private slots:
         QCOMPARE(w->kategoriePaar()->fileList()->currentText(), QStringLiteral("fehlt: alt\\titel.jpg"));
         QCOMPARE(w->bildPaar()->fileList()->currentText(), QStringLiteral("fehlt: alt\\huette.jpg"));
         auto *other = new QWidget;
-        QMdiSubWindow *otherSub = m_area->addSubWindow(other);
+        QMdiSubWindow *otherSub = area->addSubWindow(other);
         otherSub->show();
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
         click(w, "Cbt_vor");
         picture(path("galerie/neu.jpg"), 10, 10);
-        m_area->setActiveSubWindow(otherSub);
-        m_area->setActiveSubWindow(sub);
+        area->setActiveSubWindow(otherSub);
+        area->setActiveSubWindow(sub);
         // Back on the first picture, with the new file listed.
         QCOMPARE(w->labelBPos()->text(), QStringLiteral("1/2"));
         QVERIFY(w->bildPaar()->fileList()->findText("neu.jpg") > 0);
@@ -435,25 +369,15 @@ private slots:
     // stored or written.
     void fileManagerOpener()
     {
-        auto &reg = WindowRegistry::instance();
-        reg.registerWindow("Form_DateiManager", "Datei Manager", WindowRegistry::Kind::Child, [](QWidget *) {
-            auto *fm = new QWidget;
-            auto *combo = new QComboBox(fm);
-            combo->setObjectName("Combo_Webseite");
-            combo->addItems({"Seitenmanager", "Download", "Galerie", "Newsletter - Dateianhang"});
-            return fm;
-        });
         writeData({"A"});
-        Form_Galerie *w = open();
-        ShellState::MinSizeSkip = false;
-        click(w, "Cbt_DManager");
-        QWidget *fm = reg.loaded("Form_DateiManager");
-        QVERIFY(fm);
-        QVERIFY(ShellState::MinSizeSkip);
-        QCOMPARE(fm->findChild<QComboBox *>("Combo_Webseite")->currentIndex(), 2);
+        checkFileManagerOpener(open(), 2, dataFile());
         QCOMPARE(test::readBytes(dataFile()), QByteArray("A\r\n"));
-        reg.unload("Form_DateiManager");
-        ShellState::MinSizeSkip = false;
+    }
+
+    void narrowWindow()
+    {
+        writeData({"A"});
+        checkNarrowLayout(open());
     }
 
     void okWritesAndClosesCancelDiscards()

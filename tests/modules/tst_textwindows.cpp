@@ -15,6 +15,7 @@
 #include "modules/ui/RichTextEditor.h"
 #include "modules/RichTextDump.h"
 #include "support/TestFiles.h"
+#include "ModuleWindowTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QToolBar>
 
 using namespace vcm;
+using vcm::test::fileLines;
 
 namespace {
 
@@ -46,15 +48,6 @@ const char kR1[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f
                    "{\\f1\\fswiss\\fcharset0 Verdana;}}<br>{\\colortbl ;\\red0\\green51\\blue102;\\red255\\green0"
                    "\\blue0;}<br>\\viewkind4\\uc1\\pard\\cf1\\b\\f1\\fs28 Titel\\par<br>\\cf2\\b0\\f0\\fs20 Text rot "
                    "& M\\'fcller\\par<br>}<br>";
-
-QStringList fileLines(const QString &path)
-{
-    QString text = QString::fromLatin1(test::readBytes(path));
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 RichText::CharFormat formatAt(QTextEdit *box, int position)
 {

@@ -67,30 +67,9 @@ QString plainTextField(const QString &editorText)
 
 Content read(const QString &path)
 {
-    Content c;
-    const auto lines = DataFile::readLines(path);
-    if (!lines)
-        return c;
-    c.found = true;
-    for (qsizetype i = 1; i < lines->size(); ++i) {
-        const QString &l = lines->at(i);
-        if (l.isEmpty())
-            continue;
-        if (Fields::split(l).size() < Downloadeintrag::kFieldCount)
-            c.lines << Downloadeintrag::fromLine(l).line();
-        else
-            c.lines << l;
-    }
-    return c;
-}
-
-DataFile::WriteResult write(const QString &path, const QStringList &lines)
-{
-    QStringList out{QStringLiteral("A")};
-    for (const QString &l : lines)
-        if (!l.isEmpty())
-            out << l;
-    return DataFile::writeLines(path, out);
+    return ListFile::read(path, [](const QString &l) {
+        return Fields::split(l).size() < Downloadeintrag::kFieldCount ? Downloadeintrag::fromLine(l).line() : l;
+    });
 }
 
 } // namespace DownloadFile

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DataFile.h"
+#include "modules/listfiles/ListFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,16 +50,12 @@ inline const QString kPfad = QStringLiteral("daten\\download.kiv");
 QString plainTextField(const QString &editorText);
 
 // The entries' lines (the first line of the file skipped whatever it holds, empty lines
-// left out, lines cut short completed). No value when the file is missing or unreadable.
-struct Content
-{
-    QStringList lines;
-    bool found = false;
-};
+// left out, lines cut short completed).
+using Content = ListFile::Content;
 Content read(const QString &path);
 
 // "A" followed by the lines, atomically.
-DataFile::WriteResult write(const QString &path, const QStringList &lines);
+using ListFile::write;
 
 } // namespace DownloadFile
 } // namespace vcm

@@ -156,25 +156,8 @@ QString cleanDescription(const QString &text)
 
 Content read(const QString &path)
 {
-    Content c;
-    const auto lines = DataFile::readLines(path);
-    if (!lines)
-        return c;
-    c.found = true;
     // A line that does not follow the format is written back in the form it was read in.
-    for (qsizetype i = 1; i < lines->size(); ++i)
-        if (!lines->at(i).isEmpty())
-            c.lines << Galeriekategorie::fromLine(lines->at(i)).line();
-    return c;
-}
-
-DataFile::WriteResult write(const QString &path, const QStringList &lines)
-{
-    QStringList out{QStringLiteral("A")};
-    for (const QString &l : lines)
-        if (!l.isEmpty())
-            out << l;
-    return DataFile::writeLines(path, out);
+    return ListFile::read(path, [](const QString &l) { return Galeriekategorie::fromLine(l).line(); });
 }
 
 } // namespace GalerieFile

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/DataFile.h"
+#include "modules/listfiles/ListFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,15 +71,11 @@ QString cleanDescription(const QString &text);
 
 // The categories' lines (the first line skipped whatever it holds, empty lines left out),
 // each in the form fromLine() reads it.
-struct Content
-{
-    QStringList lines;
-    bool found = false;
-};
+using Content = ListFile::Content;
 Content read(const QString &path);
 
 // "A" followed by the lines, atomically.
-DataFile::WriteResult write(const QString &path, const QStringList &lines);
+using ListFile::write;
 
 } // namespace GalerieFile
 } // namespace vcm

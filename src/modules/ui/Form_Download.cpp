@@ -2,10 +2,8 @@
 
 #include "common/Dateiauswahl.h"
 #include "common/Fields.h"
-#include "common/FontTable.h"
 #include "common/Numbers.h"
 #include "common/ProjectFolder.h"
-#include "common/ui/ChildActivation.h"
 #include "common/ui/Dateiauswahlpaar.h"
 #include "modules/listfiles/Downloadeintrag.h"
 #include "modules/richtext/RichTextFiles.h"
@@ -23,6 +21,7 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QToolBar>
 
 namespace vcm {
 
@@ -36,15 +35,6 @@ int px(int twips)
 const QString kTitle = QStringLiteral("Download");
 const QString kStandardStil = QStringLiteral("Z_Download Standard");
 const QString kUeberschriftStil = QStringLiteral("Z_Download Überschrift");
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int left, int height)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setGeometry(px(left), 0, px(1290), px(height));
-    b->setAutoDefault(false);
-    return b;
-}
 
 RichTextVariant downloadVariant()
 {
@@ -74,32 +64,12 @@ void selectStyle(RichTextEditor *editor, const QString &name)
 
 } // namespace
 
-Form_Download::Form_Download(QWidget *parent) : QWidget(parent)
+Form_Download::Form_Download(QWidget *parent) : ListEditorWindow(kTitle, parent)
 {
     setObjectName(QStringLiteral("Form_Download"));
-    setWindowTitle(kTitle);
     resize(px(12120), px(5970));
 
-    m_frameListe = new QGroupBox(QStringLiteral("Dateibeschreibungen"), this);
-    m_frameListe->setObjectName(QStringLiteral("Frame_Dateibeschreibung"));
-    m_frameListe->setGeometry(px(60), px(60), px(5400), px(5370));
-    m_list = new QListWidget(m_frameListe);
-    m_list->setObjectName(QStringLiteral("LB_Beschreibung"));
-    m_list->setAccessibleName(m_frameListe->title());
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setGeometry(px(60), px(225), px(5250), px(4710));
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { LB_Beschreibung_Click(); });
-    m_listButtons = new QWidget(m_frameListe);
-    m_listButtons->setObjectName(QStringLiteral("Picture_Buttons"));
-    m_listButtons->setGeometry(px(60), px(4980), px(5250), px(315));
-    connect(makeButton(m_listButtons, "Cbt_oben", QStringLiteral("Nach oben"), 0, 315), &QPushButton::clicked, this,
-            &Form_Download::Cbt_oben_Click);
-    connect(makeButton(m_listButtons, "Cbt_unten", QStringLiteral("Nach unten"), 1320, 315), &QPushButton::clicked,
-            this, &Form_Download::Cbt_unten_Click);
-    connect(makeButton(m_listButtons, "Cbt_Hinzufügen", QStringLiteral("Hinzufügen"), 2640, 315),
-            &QPushButton::clicked, this, &Form_Download::Cbt_Hinzufügen_Click);
-    connect(makeButton(m_listButtons, "Cbt_Löschen", QStringLiteral("Löschen"), 3960, 315), &QPushButton::clicked,
-            this, &Form_Download::Cbt_Löschen_Click);
+    buildListColumn(QStringLiteral("Dateibeschreibungen"), 5370, 4710, 4980);
 
     m_frameKategorie = new QGroupBox(QStringLiteral("Kategorie"), this);
     m_frameKategorie->setObjectName(QStringLiteral("Frame_Kategorie"));
@@ -130,23 +100,16 @@ Form_Download::Form_Download(QWidget *parent) : QWidget(parent)
     m_editor->box()->setAccessibleName(m_editor->title());
     m_editor->setGeometry(px(5520), px(1800), px(6540), px(3630));
     m_editor->setBoxWidthReduction(150);
+    // Here the style list is narrower and the toolbar stands further left.
+    QComboBox *combo = m_editor->comboSchrift();
+    combo->setGeometry(px(75), px(255), px(2265), combo->height());
+    m_editor->toolbarEdit()->move(px(2400), px(225));
     if (QAction *headline = m_editor->action(QStringLiteral("Headline")))
         headline->setCheckable(true);
     connect(m_editor, &RichTextEditor::headlineClicked, this, &Form_Download::Headline_Click);
 
-    m_buttons = new QWidget(this);
-    m_buttons->setObjectName(QStringLiteral("Picture_Obt"));
-    m_buttons->setGeometry(px(6600), px(5520), px(5430), px(390));
-    connect(makeButton(m_buttons, "Cbt_DManager", QStringLiteral("Dateimanager"), 0, 390), &QPushButton::clicked,
-            this, &Form_Download::Cbt_DManager_Click);
-    connect(makeButton(m_buttons, "Cbt_OK", QStringLiteral("OK"), 1380, 390), &QPushButton::clicked, this,
-            &Form_Download::Cbt_OK_Click);
-    connect(makeButton(m_buttons, "Cbt_Abbrechen", QStringLiteral("Abbrechen"), 2760, 390), &QPushButton::clicked,
-            this, &Form_Download::Cbt_Abbrechen_Click);
-    connect(makeButton(m_buttons, "Cbt_Übernehmen", QStringLiteral("Übernehmen"), 4140, 390), &QPushButton::clicked,
-            this, [this] { Cbt_Übernehmen_Click(); });
+    buildWindowButtons(6600, 5520);
 
-    ChildActivation::watch(this, [this] { Form_Activate(); });
     load();
 }
 
@@ -159,22 +122,10 @@ void Form_Download::load()
 {
     Downloadzeilen = {QString()};
     AktuellerEintrag = -1;
-    const QString fontKiv = ProjectFolder::current().path(QStringLiteral("font.kiv"));
-    const FontTable::Result styles = FontTable::read(fontKiv);
-    TextWindowSupport::reportUnreadable(this, kTitle, fontKiv, styles.ok);
-    m_editor->ladeSchriftstile(styles);
-    m_editor->selectFirstStyle();
-    m_editor->Combo_Schrift_Click();
-
+    loadStyles(m_editor);
     const DownloadFile::Content content = DownloadFile::read(dataPath());
     TextWindowSupport::reportUnreadable(this, kTitle, dataPath(), content.found);
-    if (content.lines.isEmpty()) {
-        LB_Aktualisieren();
-        return;
-    }
-    Downloadzeilen = content.lines;
-    LB_Aktualisieren();
-    selectEntry(0);
+    showLines(content.lines);
 }
 
 QString Form_Download::listText(const QString &line) const
@@ -185,7 +136,7 @@ QString Form_Download::listText(const QString &line) const
 void Form_Download::LB_Aktualisieren()
 {
     const QSignalBlocker block(m_list);
-    if (Downloadzeilen.isEmpty() || (Downloadzeilen.size() == 1 && Downloadzeilen.first().isEmpty())) {
+    if (isEmptyList()) {
         m_pair->fileList()->setCurrentIndex(0);
         m_kategorie->clear();
         m_list->clear();
@@ -230,15 +181,6 @@ void Form_Download::Headline_On()
     for (QWidget *w : {static_cast<QWidget *>(m_labelPath), static_cast<QWidget *>(m_pair->folderList()),
                        static_cast<QWidget *>(m_labelDatei), static_cast<QWidget *>(m_pair->fileList())})
         w->setEnabled(false);
-}
-
-void Form_Download::selectEntry(int index)
-{
-    {
-        const QSignalBlocker block(m_list);
-        m_list->setCurrentRow(index);
-    }
-    LB_Beschreibung_Click();
 }
 
 void Form_Download::LB_Beschreibung_Click()
@@ -351,56 +293,6 @@ void Form_Download::Cbt_Hinzufügen_Click()
     box->setFocus();
 }
 
-void Form_Download::Cbt_Löschen_Click()
-{
-    Ladesperre = true;
-    const int count = m_list->count();
-    if (count > 1) {
-        int i = m_list->currentRow();
-        if (i < 0)
-            i = count - 1;
-        Downloadzeilen.removeAt(i);
-        LB_Aktualisieren();
-        if (i == m_list->count())
-            --i;
-        selectEntry(i);
-        AktuellerEintrag = i;
-    } else if (count == 1) {
-        Downloadzeilen = {QString()};
-        LB_Aktualisieren();
-        AktuellerEintrag = -1;
-    }
-    Ladesperre = false;
-}
-
-void Form_Download::Cbt_oben_Click()
-{
-    DownSpeichern();
-    Ladesperre = true;
-    const int i = m_list->currentRow();
-    if (i > 0 && i < Downloadzeilen.size()) {
-        Downloadzeilen.swapItemsAt(i, i - 1);
-        LB_Aktualisieren();
-        selectEntry(i - 1);
-    }
-    AktuellerEintrag = m_list->currentRow();
-    Ladesperre = false;
-}
-
-void Form_Download::Cbt_unten_Click()
-{
-    DownSpeichern();
-    Ladesperre = true;
-    const int i = m_list->currentRow();
-    if (i >= 0 && i < m_list->count() - 1) {
-        Downloadzeilen.swapItemsAt(i, i + 1);
-        LB_Aktualisieren();
-        selectEntry(i + 1);
-    }
-    AktuellerEintrag = m_list->currentRow();
-    Ladesperre = false;
-}
-
 void Form_Download::Headline_Click()
 {
     if (m_list->count() == 0 || m_list->currentRow() < 0)
@@ -422,61 +314,18 @@ void Form_Download::Headline_Click()
     selectEntry(i);
 }
 
-void Form_Download::Form_Activate()
-{
-    if (m_list->count() == 0 || m_list->currentRow() < 0)
-        return;
-    LB_Beschreibung_Click();
-}
-
 void Form_Download::Cbt_DManager_Click()
 {
     ShellServices::openFileManager(1, true);
-}
-
-bool Form_Download::Cbt_Übernehmen_Click()
-{
-    DownSpeichern();
-    const QString path = dataPath();
-    const QStringList lines = m_list->count() > 0 ? Downloadzeilen : QStringList();
-    const bool ok = TextWindowSupport::ensureFolder(path) && DownloadFile::write(path, lines).ok;
-    return TextWindowSupport::reportWrite(this, kTitle, path, ok);
-}
-
-void Form_Download::Cbt_OK_Click()
-{
-    // What could not be written stays on the screen.
-    if (Cbt_Übernehmen_Click())
-        TextWindowSupport::closeWindow(this);
-}
-
-void Form_Download::Cbt_Abbrechen_Click()
-{
-    TextWindowSupport::closeWindow(this);
 }
 
 void Form_Download::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // A window too small for the margins ends the layout where a size would be negative.
+    if (!layoutListColumn())
+        return;
     const int sw = width(), sh = height();
-    const int obtLeft = sw - m_buttons->width() - px(60);
-    const int obtTop = sh - m_buttons->height() - px(60);
-    if (obtLeft < 0 || obtTop < 0)
-        return;
-    m_buttons->move(obtLeft, obtTop);
-    const int listFrameH = sh - m_frameListe->y() - px(540);
-    if (listFrameH < 0)
-        return;
-    m_frameListe->resize(m_frameListe->width(), listFrameH);
-    const int buttonsTop = listFrameH - m_listButtons->height() - px(75);
-    if (buttonsTop < 0)
-        return;
-    m_listButtons->move(m_listButtons->x(), buttonsTop);
-    const int listH = listFrameH - m_list->y() - px(435);
-    if (listH < 0)
-        return;
-    m_list->resize(m_list->width(), listH);
     const int editW = sw - m_editor->x() - px(60);
     const int editH = sh - m_editor->y() - px(540);
     if (editW < 0 || editH < 0)

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <QWidget>
+#include "modules/ui/ListEditorWindow.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
 
 namespace vcm {
 
@@ -17,14 +13,14 @@ class RichTextEditor;
 
 // The downloads editor: the entries of the site's download page (files of download\ under a
 // category with a formatted description, and headlines), kept in daten\download.kiv.
-class Form_Download : public QWidget
+class Form_Download : public ListEditorWindow
 {
     Q_OBJECT
 public:
     explicit Form_Download(QWidget *parent = nullptr);
 
     // Rebuilds the list from Downloadzeilen; selects nothing.
-    void LB_Aktualisieren();
+    void LB_Aktualisieren() override;
     void Dateizuordnung_On();
     void Dateizuordnung_Off();
     void Headline_On();
@@ -39,19 +35,11 @@ public:
 
     // Click of the list (also run when code selects an entry): stores the entry shown,
     // then loads the selected one.
-    void LB_Beschreibung_Click();
-    void Cbt_oben_Click();
-    void Cbt_unten_Click();
-    void Cbt_Hinzufügen_Click();
-    void Cbt_Löschen_Click();
-    void Cbt_DManager_Click();
-    bool Cbt_Übernehmen_Click();
-    void Cbt_OK_Click();
-    void Cbt_Abbrechen_Click();
+    void LB_Beschreibung_Click() override;
+    void Cbt_Hinzufügen_Click() override;
+    void Cbt_DManager_Click() override;
     // The toolbar key "Headline": file entry <-> headline.
     void Headline_Click();
-    // The window became the active child window again.
-    void Form_Activate();
 
     static QString dataPath();
 
@@ -61,25 +49,22 @@ public:
     QString AktuelleEintragsart;
     QString EintragHTML;
     QString EintragRTF;
-    bool Ladesperre = false;
 
-    QListWidget *list() const { return m_list; }
     QLineEdit *kategorie() const { return m_kategorie; }
     RichTextEditor *editor() const { return m_editor; }
     Dateiauswahlpaar *pair() const { return m_pair; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    QStringList &zeilen() override { return Downloadzeilen; }
+    int &aktuell() override { return AktuellerEintrag; }
+    void speichern() override { DownSpeichern(); }
+    QString dataFile() const override { return dataPath(); }
 
 private:
     void load();
-    // Selects a list entry from code; like a click, it runs the list's Click.
-    void selectEntry(int index);
     QString listText(const QString &line) const;
 
-    QGroupBox *m_frameListe = nullptr;
-    QListWidget *m_list = nullptr;
-    QWidget *m_listButtons = nullptr;
     QGroupBox *m_frameKategorie = nullptr;
     QLineEdit *m_kategorie = nullptr;
     QGroupBox *m_frameDatei = nullptr;
@@ -87,7 +72,6 @@ private:
     QLabel *m_labelDatei = nullptr;
     Dateiauswahlpaar *m_pair = nullptr;
     RichTextEditor *m_editor = nullptr;
-    QWidget *m_buttons = nullptr;
 };
 
 } // namespace vcm

@@ -2,10 +2,8 @@
 
 #include "common/Dateiauswahl.h"
 #include "common/Fields.h"
-#include "common/FontTable.h"
 #include "common/Numbers.h"
 #include "common/ProjectFolder.h"
-#include "common/ui/ChildActivation.h"
 #include "common/ui/Dateiauswahlpaar.h"
 #include "modules/richtext/RichTextFiles.h"
 #include "modules/ui/RichTextEditor.h"
@@ -38,15 +36,6 @@ int px(int twips)
 }
 
 const QString kTitle = QStringLiteral("Galerie");
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, int left, int height)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setGeometry(px(left), 0, px(1290), px(height));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, int left, int top, QWidget *buddy)
 {
@@ -86,33 +75,13 @@ constexpr int kEditorTop = 1440;
 
 } // namespace
 
-Form_Galerie::Form_Galerie(QWidget *parent) : QWidget(parent)
+Form_Galerie::Form_Galerie(QWidget *parent) : ListEditorWindow(kTitle, parent)
 {
     setObjectName(QStringLiteral("Form_Galerie"));
-    setWindowTitle(kTitle);
     // The window is 9180 twips high; its inner area is 8670 twips high.
     resize(px(12915), px(8670));
 
-    m_frameListe = new QGroupBox(QStringLiteral("Kategorie -> Bildname"), this);
-    m_frameListe->setObjectName(QStringLiteral("Frame_Dateibeschreibung"));
-    m_frameListe->setGeometry(px(60), px(60), px(5400), px(8070));
-    m_list = new QListWidget(m_frameListe);
-    m_list->setObjectName(QStringLiteral("LB_Beschreibung"));
-    m_list->setAccessibleName(m_frameListe->title());
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setGeometry(px(60), px(225), px(5250), px(7410));
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { LB_Beschreibung_Click(); });
-    m_listButtons = new QWidget(m_frameListe);
-    m_listButtons->setObjectName(QStringLiteral("Picture_Buttons"));
-    m_listButtons->setGeometry(px(60), px(7680), px(5250), px(315));
-    connect(makeButton(m_listButtons, "Cbt_oben", QStringLiteral("Nach oben"), 0, 315), &QPushButton::clicked, this,
-            &Form_Galerie::Cbt_oben_Click);
-    connect(makeButton(m_listButtons, "Cbt_unten", QStringLiteral("Nach unten"), 1320, 315), &QPushButton::clicked,
-            this, &Form_Galerie::Cbt_unten_Click);
-    connect(makeButton(m_listButtons, "Cbt_Hinzufügen", QStringLiteral("Hinzufügen"), 2640, 315),
-            &QPushButton::clicked, this, &Form_Galerie::Cbt_Hinzufügen_Click);
-    connect(makeButton(m_listButtons, "Cbt_Löschen", QStringLiteral("Löschen"), 3960, 315), &QPushButton::clicked,
-            this, &Form_Galerie::Cbt_Löschen_Click);
+    buildListColumn(QStringLiteral("Kategorie -> Bildname"), 8070, 7410, 7680);
 
     m_frameKategorie = new QGroupBox(QStringLiteral("Kategorie"), this);
     m_frameKategorie->setObjectName(QStringLiteral("Frame_Kategorie"));
@@ -201,19 +170,8 @@ Form_Galerie::Form_Galerie(QWidget *parent) : QWidget(parent)
     m_editor->setGeometry(0, px(kEditorTop), px(7335), px(4830 - kEditorTop));
     m_editor->setBoxWidthReduction(165);
 
-    m_buttons = new QWidget(this);
-    m_buttons->setObjectName(QStringLiteral("Picture_Obt"));
-    m_buttons->setGeometry(px(7440), px(8220), px(5430), px(390));
-    connect(makeButton(m_buttons, "Cbt_DManager", QStringLiteral("Dateimanager"), 0, 390), &QPushButton::clicked,
-            this, &Form_Galerie::Cbt_DManager_Click);
-    connect(makeButton(m_buttons, "Cbt_OK", QStringLiteral("OK"), 1380, 390), &QPushButton::clicked, this,
-            &Form_Galerie::Cbt_OK_Click);
-    connect(makeButton(m_buttons, "Cbt_Abbrechen", QStringLiteral("Abbrechen"), 2760, 390), &QPushButton::clicked,
-            this, &Form_Galerie::Cbt_Abbrechen_Click);
-    connect(makeButton(m_buttons, "Cbt_Übernehmen", QStringLiteral("Übernehmen"), 4140, 390), &QPushButton::clicked,
-            this, [this] { Cbt_Übernehmen_Click(); });
+    buildWindowButtons(7440, 8220);
 
-    ChildActivation::watch(this, [this] { Form_Activate(); });
     load();
 }
 
@@ -227,28 +185,16 @@ void Form_Galerie::load()
     Kategoriezeilen = {QString()};
     Bilder = Bildliste{};
     AktuelleKategorie = -1;
-    const QString fontKiv = ProjectFolder::current().path(QStringLiteral("font.kiv"));
-    const FontTable::Result styles = FontTable::read(fontKiv);
-    TextWindowSupport::reportUnreadable(this, kTitle, fontKiv, styles.ok);
-    m_editor->ladeSchriftstile(styles);
-    m_editor->selectFirstStyle();
-    m_editor->Combo_Schrift_Click();
-
+    loadStyles(m_editor);
     const GalerieFile::Content content = GalerieFile::read(dataPath());
     TextWindowSupport::reportUnreadable(this, kTitle, dataPath(), content.found);
-    if (content.lines.isEmpty()) {
-        LB_Aktualisieren();
-        return;
-    }
-    Kategoriezeilen = content.lines;
-    LB_Aktualisieren();
-    selectEntry(0);
+    showLines(content.lines);
 }
 
 void Form_Galerie::LB_Aktualisieren()
 {
     const QSignalBlocker block(m_list);
-    if (Kategoriezeilen.isEmpty() || (Kategoriezeilen.size() == 1 && Kategoriezeilen.first().isEmpty())) {
+    if (isEmptyList()) {
         m_name->clear();
         m_katPair->fileList()->setCurrentIndex(0);
         m_bildPair->fileList()->setCurrentIndex(0);
@@ -295,15 +241,6 @@ void Form_Galerie::SetBild()
     m_bildPair->zeige(Bilder.Bilddateien[k]);
     // The pair shows the names as the disk writes them; a value it cannot find stays.
     Bilder.Bilddateien[k] = m_bildPair->value();
-}
-
-void Form_Galerie::selectEntry(int index)
-{
-    {
-        const QSignalBlocker block(m_list);
-        m_list->setCurrentRow(index);
-    }
-    LB_Beschreibung_Click();
 }
 
 void Form_Galerie::LB_Beschreibung_Click()
@@ -368,56 +305,6 @@ void Form_Galerie::Cbt_Hinzufügen_Click()
     m_vorschau->setFocus();
 }
 
-void Form_Galerie::Cbt_Löschen_Click()
-{
-    Ladesperre = true;
-    const int count = m_list->count();
-    if (count > 1) {
-        int i = m_list->currentRow();
-        if (i < 0)
-            i = count - 1;
-        Kategoriezeilen.removeAt(i);
-        LB_Aktualisieren();
-        if (i == m_list->count())
-            --i;
-        selectEntry(i);
-        AktuelleKategorie = i;
-    } else if (count == 1) {
-        Kategoriezeilen = {QString()};
-        LB_Aktualisieren();
-        AktuelleKategorie = -1;
-    }
-    Ladesperre = false;
-}
-
-void Form_Galerie::Cbt_oben_Click()
-{
-    RefSpeichern();
-    Ladesperre = true;
-    const int i = m_list->currentRow();
-    if (i > 0 && i < Kategoriezeilen.size()) {
-        Kategoriezeilen.swapItemsAt(i - 1, i);
-        LB_Aktualisieren();
-        selectEntry(i - 1);
-    }
-    AktuelleKategorie = m_list->currentRow();
-    Ladesperre = false;
-}
-
-void Form_Galerie::Cbt_unten_Click()
-{
-    RefSpeichern();
-    Ladesperre = true;
-    const int i = m_list->currentRow();
-    if (i >= 0 && i < m_list->count() - 1) {
-        Kategoriezeilen.swapItemsAt(i, i + 1);
-        LB_Aktualisieren();
-        selectEntry(i + 1);
-    }
-    AktuelleKategorie = m_list->currentRow();
-    Ladesperre = false;
-}
-
 void Form_Galerie::afterPictureButton(bool changed)
 {
     if (!changed)
@@ -456,37 +343,9 @@ void Form_Galerie::Cbt_BRechts_Click()
     afterPictureButton(Bilder.nachHinten());
 }
 
-void Form_Galerie::Form_Activate()
-{
-    if (m_list->count() == 0 || m_list->currentRow() < 0)
-        return;
-    LB_Beschreibung_Click();
-}
-
 void Form_Galerie::Cbt_DManager_Click()
 {
     ShellServices::openFileManager(2, true);
-}
-
-bool Form_Galerie::Cbt_Übernehmen_Click()
-{
-    RefSpeichern();
-    const QString path = dataPath();
-    const QStringList lines = m_list->count() > 0 ? Kategoriezeilen : QStringList();
-    const bool ok = TextWindowSupport::ensureFolder(path) && GalerieFile::write(path, lines).ok;
-    return TextWindowSupport::reportWrite(this, kTitle, path, ok);
-}
-
-void Form_Galerie::Cbt_OK_Click()
-{
-    // What could not be written stays on the screen.
-    if (Cbt_Übernehmen_Click())
-        TextWindowSupport::closeWindow(this);
-}
-
-void Form_Galerie::Cbt_Abbrechen_Click()
-{
-    TextWindowSupport::closeWindow(this);
 }
 
 bool Form_Galerie::eventFilter(QObject *watched, QEvent *event)
@@ -502,24 +361,9 @@ void Form_Galerie::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // A window too small for the margins ends the layout where a size would be negative.
+    if (!layoutListColumn())
+        return;
     const int w = width(), h = height();
-    const int obtLeft = w - m_buttons->width() - px(60);
-    const int obtTop = h - m_buttons->height() - px(60);
-    if (obtLeft < 0 || obtTop < 0)
-        return;
-    m_buttons->move(obtLeft, obtTop);
-    const int listFrameH = h - m_frameListe->y() - px(540);
-    if (listFrameH < 0)
-        return;
-    m_frameListe->resize(m_frameListe->width(), listFrameH);
-    const int buttonsTop = listFrameH - m_listButtons->height() - px(75);
-    if (buttonsTop < 0)
-        return;
-    m_listButtons->move(m_listButtons->x(), buttonsTop);
-    const int listH = listFrameH - m_list->y() - px(435);
-    if (listH < 0)
-        return;
-    m_list->resize(m_list->width(), listH);
     const int rightW = w - m_frameKategorie->x() - px(60);
     if (rightW < 0)
         return;

@@ -1,17 +1,12 @@
 #pragma once
 
 #include "modules/listfiles/Galeriekategorie.h"
-
-#include <QString>
-#include <QStringList>
-#include <QWidget>
+#include "modules/ui/ListEditorWindow.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace vcm {
 
@@ -21,7 +16,7 @@ class RichTextEditor;
 // The gallery editor: the site's picture gallery, an ordered list of categories, each with
 // a name, a preview text, a formatted description, a category picture and 1 to 500 pictures
 // of galerie\, kept in daten\galerie.kiv.
-class Form_Galerie : public QWidget
+class Form_Galerie : public ListEditorWindow
 {
     Q_OBJECT
 public:
@@ -29,7 +24,7 @@ public:
 
     // Rebuilds the list from Kategoriezeilen; the empty gallery also empties and disables
     // the detail frames. Selects nothing.
-    void LB_Aktualisieren();
+    void LB_Aktualisieren() override;
     // Stores the controls into the category shown and its list entry.
     void RefSpeichern();
     void SetLabel();
@@ -41,15 +36,9 @@ public:
 
     // Click of the list (also run when code selects an entry): stores the category shown,
     // then loads the selected one on its first picture.
-    void LB_Beschreibung_Click();
-    void Cbt_Hinzufügen_Click();
-    void Cbt_Löschen_Click();
-    void Cbt_oben_Click();
-    void Cbt_unten_Click();
-    void Cbt_DManager_Click();
-    bool Cbt_Übernehmen_Click();
-    void Cbt_OK_Click();
-    void Cbt_Abbrechen_Click();
+    void LB_Beschreibung_Click() override;
+    void Cbt_Hinzufügen_Click() override;
+    void Cbt_DManager_Click() override;
     // The picture browser.
     void Cbt_zurück_Click();
     void Cbt_vor_Click();
@@ -57,19 +46,15 @@ public:
     void Cbt_BLöschen_Click();
     void Cbt_BLinks_Click();
     void Cbt_BRechts_Click();
-    // The window became the active child window again.
-    void Form_Activate();
 
     static QString dataPath();
 
     // Window state.
     QStringList Kategoriezeilen{QString()};
     int AktuelleKategorie = -1;
-    bool Ladesperre = false;
     // The pictures of the category shown (Bilddateien, Bildbeschreibungen, AktuellesBild).
     Bildliste Bilder;
 
-    QListWidget *list() const { return m_list; }
     QLineEdit *name() const { return m_name; }
     QPlainTextEdit *vorschau() const { return m_vorschau; }
     QLineEdit *bildbeschreibung() const { return m_bildName; }
@@ -81,15 +66,15 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QStringList &zeilen() override { return Kategoriezeilen; }
+    int &aktuell() override { return AktuelleKategorie; }
+    void speichern() override { RefSpeichern(); }
+    QString dataFile() const override { return dataPath(); }
 
 private:
     void load();
-    void selectEntry(int index);
     void afterPictureButton(bool changed);
 
-    QGroupBox *m_frameListe = nullptr;
-    QListWidget *m_list = nullptr;
-    QWidget *m_listButtons = nullptr;
     QGroupBox *m_frameKategorie = nullptr;
     QLineEdit *m_name = nullptr;
     QGroupBox *m_frameVorschau = nullptr;
@@ -100,7 +85,6 @@ private:
     QLineEdit *m_bildName = nullptr;
     Dateiauswahlpaar *m_bildPair = nullptr;
     RichTextEditor *m_editor = nullptr;
-    QWidget *m_buttons = nullptr;
 };
 
 } // namespace vcm
