@@ -146,7 +146,12 @@ EntryCheck checkEntryName(const QString &raw)
         return c;
     }
     c.name = parts.join(QLatin1Char('/'));
-    c.verdict = keptAddressFiles().contains(c.name, Qt::CaseInsensitive) ? Verdict::Excluded : Verdict::Extract;
+    c.verdict = Verdict::Extract;
+    // Nothing lands on or below the local address book's names: an entry below one of them
+    // would otherwise ask to overwrite the address file with a folder.
+    for (const QString &kept : keptAddressFiles())
+        if (c.name.compare(kept, Qt::CaseInsensitive) == 0 || c.name.startsWith(kept + QLatin1Char('/'), Qt::CaseInsensitive))
+            c.verdict = Verdict::Excluded;
     return c;
 }
 
