@@ -377,6 +377,23 @@ private slots:
         QCOMPARE(entryNames(out.filePath("p.zip")), (QStringList{"daten/", "daten/basis.kiv"}));
     }
 
+    // A folder that cannot be listed is a failure like an unreadable file, not an empty folder.
+    void exportUnreadableFolder()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every folder");
+        Project p;
+        p.file("daten/basis.kiv", "pages");
+        p.file("daten/gesperrt/preise.kiv", "locked");
+        QFile::setPermissions(p.path("daten/gesperrt"), QFile::Permissions());
+        QTemporaryDir out;
+        const Exported e = exportProject(p.root(), out.filePath("p.zip"));
+        QFile::setPermissions(p.path("daten/gesperrt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(e.code, int(ProjektExport::FileUnreadable));
+        QVERIFY(e.messages.contains("zip warning: could not open for reading: daten/gesperrt"));
+        QCOMPARE(entryNames(out.filePath("p.zip")), (QStringList{"daten/", "daten/basis.kiv"}));
+    }
+
     // Export A, import into B: B holds A's content with A's times, keeps its own address
     // book and session log, and loses what A does not have.
     void roundTrip()

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,6 +208,14 @@ struct ExportWalk
             return;
         }
         if (S_ISDIR(st.st_mode)) {
+            // A folder that cannot be listed would go in empty, as if its files were gone.
+            DIR *listing = ::opendir(QFile::encodeName(path).constData());
+            if (!listing) {
+                warn(QStringLiteral("zip warning: could not open for reading: ") + name);
+                code = ProjektExport::FileUnreadable;
+                return;
+            }
+            ::closedir(listing);
             add(name, path, st, true);
             QDir dir(path);
             const QString canonical = dir.canonicalPath();
