@@ -528,6 +528,10 @@ private slots:
         QCOMPARE(b.read("newsletter/adressen/eins.kiv"), QByteArray("A"));
         QCOMPARE(b.read("newsletter/adressen/vier.kiv"), QByteArray("B"));
         QCOMPARE(b.read("newsletter/adressen/zwei.kiv"), QByteArray("B"));
+        // The listing names only what was extracted.
+        QVERIFY(r.listing.contains("  inflating: newsletter/adressen/eins.kiv") ||
+                r.listing.contains(" extracting: newsletter/adressen/eins.kiv"));
+        QCOMPARE(r.listing.filter(QRegularExpression("(drei|vier|zwei)\\.kiv$")), QStringList());
     }
 
     // An entry below one of the address book's names does not make the local file a

@@ -636,8 +636,11 @@ ProjektImport::Result ProjektImport::run(const QString &projectRoot, const QStri
             answer = askOverwrite(name);
         if (answer == Overwrite::NoToAll)
             noToAll = true;
-        if (answer != Overwrite::Yes)
+        if (answer != Overwrite::Yes) {
+            // The kept file was not extracted: the listing must not say it was.
+            r.listing.removeIf([&name](const QString &line) { return line.mid(13) == name; });
             return true;
+        }
         const QString aside = backup + QStringLiteral("/replaced-") + QString::number(++replaced);
         if (!journal.move(target, aside) || !journal.move(staged, target)) {
             failure = name + QStringLiteral(": ") + sysError(errno);
