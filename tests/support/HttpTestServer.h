@@ -12,9 +12,10 @@
 //   ... http.url("/kiv_write/test.php") ...
 //   QCOMPARE(http.requests().first().header("User-Agent"), "ZUZORUZ Control");
 
+#include "support/ScriptServer.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,26 +77,7 @@ public:
         QString dir = scriptDir;
         if (dir.isEmpty())
             dir = qEnvironmentVariable("VCM_TEST_SOURCE_DIR") + QStringLiteral("/tests/support");
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {dir + QStringLiteral("/httpserver.py"), m_rules, m_log});
-        if (!m_process.waitForStarted(5000))
-            return;
-        // The handshake is one whole line: however the bytes arrive, never read half of it.
-        const QDeadlineTimer deadline(15000);
-        while (!deadline.hasExpired()) {
-            if (!m_process.canReadLine()) {
-                if (m_process.state() != QProcess::Running)
-                    break;
-                m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-                continue;
-            }
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                m_port = line.mid(5).toInt();
-                break;
-            }
-        }
+        m_port = vcm::test::startScriptServer(m_process, dir + QStringLiteral("/httpserver.py"), {m_rules, m_log});
     }
     ~HttpTestServer() { stop(); }
     HttpTestServer(const HttpTestServer &) = delete;

@@ -4,11 +4,11 @@
 // free port and stopped when the object goes. It logs every command it receives, so a
 // test can assert exactly which operations happened.
 
+#include "support/ScriptServer.h"
 #include "support/TestFiles.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,26 +28,8 @@ public:
         QString dir = scriptDir;
         if (dir.isEmpty())
             dir = qEnvironmentVariable("VCM_TEST_SOURCE_DIR") + QStringLiteral("/tests/transfer");
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        QStringList{dir + QStringLiteral("/ftpserver.py"), m_root, m_log} + options);
-        if (!m_process.waitForStarted(5000))
-            return;
-        // The handshake is one whole line: however the bytes arrive, never read half of it.
-        const QDeadlineTimer deadline(15000);
-        while (!deadline.hasExpired()) {
-            if (!m_process.canReadLine()) {
-                if (m_process.state() != QProcess::Running)
-                    break;
-                m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
-                continue;
-            }
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                m_port = line.mid(5).toInt();
-                break;
-            }
-        }
+        m_port = vcm::test::startScriptServer(m_process, dir + QStringLiteral("/ftpserver.py"),
+                                              QStringList{m_root, m_log} + options);
     }
     ~FtpTestServer()
     {

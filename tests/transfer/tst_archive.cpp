@@ -215,6 +215,10 @@ private slots:
         QTest::newRow("address book") << "newsletter/adressen/adressen.kiv" << E << "";
         QTest::newRow("address book, other case") << "Newsletter/Adressen/HeaderIn.KIV" << E << "";
         QTest::newRow("address file by backslash") << "newsletter\\adressen\\idout.kiv" << E << "";
+        QTest::newRow("below the address book") << "newsletter/adressen/adressen.kiv/x.kiv" << E << "";
+        QTest::newRow("folder of the address book's name") << "Newsletter/Adressen/Adressen.KIV/" << E << "";
+        QTest::newRow("address book name as a prefix") << "newsletter/adressen/adressen.kiv.alt" << X
+                                                       << "newsletter/adressen/adressen.kiv.alt";
         QTest::newRow("parent") << "../evil.txt" << U << "";
         QTest::newRow("absolute") << "/abs-evil.txt" << U << "";
         QTest::newRow("parent inside") << "basis/../../evil2.txt" << U << "";
@@ -373,6 +377,23 @@ private slots:
         QCOMPARE(entryNames(out.filePath("p.zip")), (QStringList{"daten/", "daten/basis.kiv"}));
     }
 
+    // A folder that cannot be listed is a failure like an unreadable file, not an empty folder.
+    void exportUnreadableFolder()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every folder");
+        Project p;
+        p.file("daten/basis.kiv", "pages");
+        p.file("daten/gesperrt/preise.kiv", "locked");
+        QFile::setPermissions(p.path("daten/gesperrt"), QFile::Permissions());
+        QTemporaryDir out;
+        const Exported e = exportProject(p.root(), out.filePath("p.zip"));
+        QFile::setPermissions(p.path("daten/gesperrt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(e.code, int(ProjektExport::FileUnreadable));
+        QVERIFY(e.messages.contains("zip warning: could not open for reading: daten/gesperrt"));
+        QCOMPARE(entryNames(out.filePath("p.zip")), (QStringList{"daten/", "daten/basis.kiv"}));
+    }
+
     // Export A, import into B: B holds A's content with A's times, keeps its own address
     // book and session log, and loses what A does not have.
     void roundTrip()
@@ -507,6 +528,26 @@ private slots:
         QCOMPARE(b.read("newsletter/adressen/eins.kiv"), QByteArray("A"));
         QCOMPARE(b.read("newsletter/adressen/vier.kiv"), QByteArray("B"));
         QCOMPARE(b.read("newsletter/adressen/zwei.kiv"), QByteArray("B"));
+        // The listing names only what was extracted.
+        QVERIFY(r.listing.contains("  inflating: newsletter/adressen/eins.kiv") ||
+                r.listing.contains(" extracting: newsletter/adressen/eins.kiv"));
+        QCOMPARE(r.listing.filter(QRegularExpression("(drei|vier|zwei)\\.kiv$")), QStringList());
+    }
+
+    // An entry below one of the address book's names does not make the local file a
+    // candidate for overwriting: the address book stays, and nobody is asked.
+    void addressBookNeverReplaced()
+    {
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("odd.zip");
+        pythonZip(zipPath, {{"daten/basis.kiv", "A", 0}, {"newsletter/adressen/adressen.kiv/x.kiv", "odd", 0}});
+        Project b;
+        b.file("newsletter/adressen/adressen.kiv", "local addresses");
+        QStringList asked;
+        const auto r = importProject(b.root(), zipPath, {}, &asked);
+        QVERIFY(r.ok);
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(b.read("newsletter/adressen/adressen.kiv"), QByteArray("local addresses"));
     }
 
     // Hostile names never write outside the project; each is reported; the sound entries

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,7 +147,12 @@ EntryCheck checkEntryName(const QString &raw)
         return c;
     }
     c.name = parts.join(QLatin1Char('/'));
-    c.verdict = keptAddressFiles().contains(c.name, Qt::CaseInsensitive) ? Verdict::Excluded : Verdict::Extract;
+    c.verdict = Verdict::Extract;
+    // Nothing lands on or below the local address book's names: an entry below one of them
+    // would otherwise ask to overwrite the address file with a folder.
+    for (const QString &kept : keptAddressFiles())
+        if (c.name.compare(kept, Qt::CaseInsensitive) == 0 || c.name.startsWith(kept + QLatin1Char('/'), Qt::CaseInsensitive))
+            c.verdict = Verdict::Excluded;
     return c;
 }
 
@@ -202,6 +208,14 @@ struct ExportWalk
             return;
         }
         if (S_ISDIR(st.st_mode)) {
+            // A folder that cannot be listed would go in empty, as if its files were gone.
+            DIR *listing = ::opendir(QFile::encodeName(path).constData());
+            if (!listing) {
+                warn(QStringLiteral("zip warning: could not open for reading: ") + name);
+                code = ProjektExport::FileUnreadable;
+                return;
+            }
+            ::closedir(listing);
             add(name, path, st, true);
             QDir dir(path);
             const QString canonical = dir.canonicalPath();
@@ -622,8 +636,11 @@ ProjektImport::Result ProjektImport::run(const QString &projectRoot, const QStri
             answer = askOverwrite(name);
         if (answer == Overwrite::NoToAll)
             noToAll = true;
-        if (answer != Overwrite::Yes)
+        if (answer != Overwrite::Yes) {
+            // The kept file was not extracted: the listing must not say it was.
+            r.listing.removeIf([&name](const QString &line) { return line.mid(13) == name; });
             return true;
+        }
         const QString aside = backup + QStringLiteral("/replaced-") + QString::number(++replaced);
         if (!journal.move(target, aside) || !journal.move(staged, target)) {
             failure = name + QStringLiteral(": ") + sysError(errno);

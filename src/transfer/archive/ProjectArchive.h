@@ -26,7 +26,7 @@ const QStringList &keptAddressFiles();
 
 enum class Verdict {
     Extract,  // `name` is the entry's place in the project, "/"-separated, roots lower case
-    Excluded, // one of the kept address-book files
+    Excluded, // one of the kept address-book files, or below one of their names
     Unsafe,   // absolute, "..", drive letter, control characters, empty components
     Outside,  // not under one of the fourteen roots
 };
