@@ -2,9 +2,8 @@
 
 namespace vcm {
 
-// Registers the shell's own windows (about window) and a placeholder for every window of
-// the other areas that is not built yet. The other areas register their real windows
-// afterwards, which replaces the placeholders.
+// Registers the shell's own windows: the about window, the file manager and the image
+// editor. The windows of the other areas are registered by their areas.
 void registerShellWindows();
 
 } // namespace vcm

@@ -3,6 +3,7 @@
 #include "common/ui/MessageService.h"
 #include "shell/ZOVFrame.h"
 #include "shell/ui/Form_Bildbearbeitung.h"
+#include "support/Controls.h"
 #include "support/FileSizeLimit.h"
 
 #include <QAbstractButton>
@@ -41,13 +42,7 @@ class BildbearbeitungTest : public QObject
     QList<MessageService::Message> m_messages;
 
     QString file(const QString &name) const { return m_dir->filePath(name); }
-    template<typename T> T *find(const QString &name) const
-    {
-        T *w = m_ed->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
-    }
+    template<typename T> T *find(const QString &name) const { return test::control<T>(m_ed.get(), name); }
     void click(const QString &name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
     void type(const QString &box, const QString &text)
     {

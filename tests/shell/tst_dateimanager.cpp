@@ -10,8 +10,10 @@
 #include "shell/ui/DateiListe.h"
 #include "shell/ui/Form_DateiManager.h"
 #include "shell/ZOVFrame.h"
+#include "support/Controls.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -23,6 +25,8 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -61,13 +65,7 @@ class DateimanagerTest : public QObject
 
     QString project(const QString &rel = QString()) const { return QDir(m_dir->filePath("projekt")).filePath(rel); }
     QString pc(const QString &rel = QString()) const { return QDir(m_dir->filePath("pc")).filePath(rel); }
-    template<typename T> T *find(const QString &name) const
-    {
-        T *w = m_fm->findChild<T *>(name);
-        if (!w)
-            qFatal("no control %s", qPrintable(name));
-        return w;
-    }
+    template<typename T> T *find(const QString &name) const { return test::control<T>(m_fm.get(), name); }
     DateiListe *left() const { return find<DateiListe>("File_APlatz"); }
     DateiListe *right() const { return find<DateiListe>("File_Webseite"); }
     QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
@@ -443,6 +441,32 @@ private slots:
         m_fm->resize(m_fm->width() + 20, m_fm->height() + 28);
         QCOMPARE(find<QWidget>("Frame_Webseite")->x(), (5250 + 150) / 15);
         QCOMPARE(find<QWidget>("Frame_APlatz")->height(), (6150 + 420) / 15);
+    }
+
+    // Every button keeps its design width and shows its whole caption in the program's
+    // 8-point interface font ("Bildbearbeitung" is the widest).
+    void captionsShowWholeAtTheDesignWidths()
+    {
+        const QFont before = QApplication::font();
+        QFont eight = before;
+        eight.setPointSizeF(8);
+        QApplication::setFont(eight);
+        open();
+        const auto buttons = m_fm->findChildren<QPushButton *>();
+        QVERIFY(buttons.size() >= 10);
+        for (QPushButton *b : buttons) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.rect = b->rect();
+            opt.text = b->text();
+            const int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+            const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
+            QVERIFY2(needed <= room, qPrintable(b->text()));
+        }
+        QCOMPARE(button("CmdAnpassen")->width(), 1290 / 15);
+        QVERIFY(button("CmdAnpassen")->font().pointSizeF() >= 8 * 0.7);
+        close();
+        QApplication::setFont(before);
     }
 
     void minimumSizeHoldsUnlessMaximised()

@@ -8,6 +8,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellWindows.h"
 #include "shell/ZOVIconbar.h"
+#include "support/StandInWindows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -81,6 +82,7 @@ private slots:
     void init()
     {
         registerShellWindows();
+        test::registerStandInWindows();
         registerModalProbe("Form_Datei_Import");
         registerModalProbe("Form_Datei_Export");
         registerModalProbe("Form_Aktualisieren", true);
@@ -506,6 +508,7 @@ private slots:
         item("PopupNachUnten")->trigger();
         QCOMPARE(editor->calls, (QStringList{"SeiteLoeschen", "NachUnten"}));
         registerShellWindows();
+        test::registerStandInWindows();
     }
 
     void newsletterSettingsOpenWithoutWaitingClosesWithMainWindow()

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <initializer_list>
+
 using namespace vcm;
 
 namespace {
@@ -74,6 +76,23 @@ QColor at(const QImage &img, int x, int y)
     return img.pixelColor(x, y);
 }
 
+struct Pixel
+{
+    int x, y;
+    QColor colour;
+};
+
+// Compares each listed pixel of the picture with its colour.
+void expectPixels(const QImage &img, std::initializer_list<Pixel> pixels)
+{
+    for (const Pixel &p : pixels)
+        QVERIFY2(at(img, p.x, p.y) == p.colour,
+                 qPrintable(QStringLiteral("pixel %1,%2 is %3, not %4")
+                                .arg(p.x)
+                                .arg(p.y)
+                                .arg(at(img, p.x, p.y).name(), p.colour.name())));
+}
+
 } // namespace
 
 class MenuStyleTest : public QObject
@@ -112,19 +131,18 @@ private slots:
     {
         const QImage img = render(QRect(0, 0, 229, 24), "Projektdaten &importieren", keyedIcon(), false, false);
         // Below the icon, row 22: the stripe fades over columns 0-25, halves rounding to even.
-        QCOMPARE(at(img, 0, 22), QColor(255, 255, 255));
-        QCOMPARE(at(img, 1, 22), QColor(253, 253, 253));
-        QCOMPARE(at(img, 13, 22), QColor(233, 231, 227));
-        QCOMPARE(at(img, 25, 22), QColor(212, 208, 200));
-        QCOMPARE(at(img, 26, 22), QColor(255, 255, 255));
+        expectPixels(img, {{0, 22, QColor(255, 255, 255)},
+                           {1, 22, QColor(253, 253, 253)},
+                           {13, 22, QColor(233, 231, 227)},
+                           {25, 22, QColor(212, 208, 200)},
+                           {26, 22, QColor(255, 255, 255)}});
         // Top and bottom row of the item are striped too, the row below is not touched.
-        QCOMPARE(at(img, 25, 0), QColor(212, 208, 200));
-        QCOMPARE(at(img, 25, 23), QColor(212, 208, 200));
-        QCOMPARE(at(img, 25, 24), QColor(1, 2, 3));
-        QCOMPARE(at(img, 228, 23), QColor(255, 255, 255));
+        expectPixels(img, {{25, 0, QColor(212, 208, 200)},
+                           {25, 23, QColor(212, 208, 200)},
+                           {25, 24, QColor(1, 2, 3)},
+                           {228, 23, QColor(255, 255, 255)}});
         // The icon at (5,4); its magenta shows the stripe underneath.
-        QCOMPARE(at(img, 6, 5), QColor(0, 0, 255));
-        QCOMPARE(at(img, 20, 19), QColor(0, 0, 255));
+        expectPixels(img, {{6, 5, QColor(0, 0, 255)}, {20, 19, QColor(0, 0, 255)}});
         QCOMPARE(at(img, 5, 10), at(img, 5, 22));
         QCOMPARE(at(img, 10, 4), at(img, 10, 22));
         QCOMPARE(at(img, 21, 19), at(img, 21, 22));
@@ -133,28 +151,28 @@ private slots:
     void selectedItemIsFramedAndItsIconMoves()
     {
         const QImage img = render(QRect(0, 0, 229, 24), "&Website öffnen\tCtrl+W", keyedIcon(), true, false);
-        QCOMPARE(at(img, 1, 1), QColor(10, 36, 106));
-        QCOMPARE(at(img, 227, 23), QColor(10, 36, 106));
-        QCOMPARE(at(img, 1, 23), QColor(10, 36, 106));
-        QCOMPARE(at(img, 220, 12), QColor(178, 186, 208));
-        QCOMPARE(at(img, 2, 22), QColor(178, 186, 208)); // no stripe
+        expectPixels(img, {{1, 1, QColor(10, 36, 106)},
+                           {227, 23, QColor(10, 36, 106)},
+                           {1, 23, QColor(10, 36, 106)},
+                           {220, 12, QColor(178, 186, 208)},
+                           {2, 22, QColor(178, 186, 208)}}); // no stripe
         // The icon's first blue pixel at (5,4) minus one, magenta showing the fill.
-        QCOMPARE(at(img, 5, 4), QColor(0, 0, 255));
-        QCOMPARE(at(img, 4, 4), QColor(178, 186, 208));
-        QCOMPARE(at(img, 5, 3), QColor(178, 186, 208));
-        QCOMPARE(at(img, 19, 18), QColor(0, 0, 255));
-        QCOMPARE(at(img, 20, 19), QColor(178, 186, 208));
+        expectPixels(img, {{5, 4, QColor(0, 0, 255)},
+                           {4, 4, QColor(178, 186, 208)},
+                           {5, 3, QColor(178, 186, 208)},
+                           {19, 18, QColor(0, 0, 255)},
+                           {20, 19, QColor(178, 186, 208)}});
     }
 
     void separatorIsAGreyLine()
     {
         const QImage img = render(QRect(0, 0, 229, 3), "", QPixmap(), false, true);
-        QCOMPARE(at(img, 29, 2), QColor(255, 255, 255));
-        QCOMPARE(at(img, 30, 2), QColor(128, 128, 128));
-        QCOMPARE(at(img, 228, 2), QColor(128, 128, 128));
-        QCOMPARE(at(img, 100, 1), QColor(255, 255, 255));
-        QCOMPARE(at(img, 13, 1), QColor(233, 231, 227));
-        QCOMPARE(at(img, 100, 3), QColor(1, 2, 3));
+        expectPixels(img, {{29, 2, QColor(255, 255, 255)},
+                           {30, 2, QColor(128, 128, 128)},
+                           {228, 2, QColor(128, 128, 128)},
+                           {100, 1, QColor(255, 255, 255)},
+                           {13, 1, QColor(233, 231, 227)},
+                           {100, 3, QColor(1, 2, 3)}});
     }
 
     void disabledCommandIsAGreyedItemNotASeparator()

@@ -65,35 +65,32 @@ Qt::DropActions DateiListe::supportedDropActions() const
     return Qt::CopyAction;
 }
 
-void DateiListe::dragEnterEvent(QDragEnterEvent *event)
+// A drag or drop of files from anywhere but this list is taken as a copy.
+bool DateiListe::acceptCopy(QDropEvent *event) const
 {
     if (event->source() == this || !event->mimeData()->hasUrls()) {
         event->ignore();
-        return;
+        return false;
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    return true;
+}
+
+void DateiListe::dragEnterEvent(QDragEnterEvent *event)
+{
+    acceptCopy(event);
 }
 
 void DateiListe::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->source() == this || !event->mimeData()->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    acceptCopy(event);
 }
 
 void DateiListe::dropEvent(QDropEvent *event)
 {
-    if (event->source() == this || !event->mimeData()->hasUrls()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    emit filesDropped(event->mimeData()->urls());
+    if (acceptCopy(event))
+        emit filesDropped(event->mimeData()->urls());
 }
 
 } // namespace vcm

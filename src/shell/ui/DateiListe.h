@@ -35,6 +35,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    bool acceptCopy(QDropEvent *event) const;
+
     QString m_folder;
 };
 

@@ -4,6 +4,7 @@
 #include "common/ui/MessageService.h"
 #include "shell/ZOVFrame.h"
 #include "shell/filemanager/BildOperationen.h"
+#include "shell/ui/TwipsLayout.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -28,15 +29,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Bildbearbeitung");
 
-int px(int twips)
-{
-    return int(std::lround(twips / double(Numbers::kTwipsPerPixel)));
-}
-
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
+using TwipsLayout::place;
+using TwipsLayout::px;
 
 // The title-button pictures: normal, under the pointer, pressed.
 QPixmap titlePicture(bool refresh, int state)
@@ -435,55 +429,58 @@ void Form_Bildbearbeitung::sizeChanged(bool widthBox)
 
 // ----- commands ------------------------------------------------------------------------
 
-void Form_Bildbearbeitung::cmdRefresh()
+void Form_Bildbearbeitung::whenIdle(const std::function<void()> &step)
 {
+    // A command clicked while another one lets events through is ignored.
     if (m_busy)
         return;
     m_busy = true;
-    applySettings();
+    step();
     m_busy = false;
+}
+
+void Form_Bildbearbeitung::cmdRefresh()
+{
+    whenIdle([this] { applySettings(); });
+}
+
+bool Form_Bildbearbeitung::reloadAtOwnSize()
+{
+    setCursor(Qt::WaitCursor);
+    showStatusPanel(true);
+    setStatus(QStringLiteral("Vorschau vorbereiten..."));
+    loadCurrentImage();
+    if (m_session.LoadFailed)
+        return false;
+    createWorkingCopy();
+    CheckRelation->setChecked(true);
+    return true;
 }
 
 void Form_Bildbearbeitung::cmdResetAll()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    setCursor(Qt::WaitCursor);
-    showStatusPanel(true);
-    Option0->setChecked(true);
-    setStatus(QStringLiteral("Vorschau vorbereiten..."));
-    loadCurrentImage();
-    if (!m_session.LoadFailed) {
-        createWorkingCopy();
-        CheckRelation->setChecked(true);
-        OptionNo->setChecked(true);
-        SliderLightness->setValue(0);
-        SliderContrast->setValue(0);
-        CheckFileName->setChecked(false);
-        showStatusPanel(false);
-    }
-    unsetCursor();
-    m_busy = false;
+    whenIdle([this] {
+        Option0->setChecked(true);
+        if (reloadAtOwnSize()) {
+            OptionNo->setChecked(true);
+            SliderLightness->setValue(0);
+            SliderContrast->setValue(0);
+            CheckFileName->setChecked(false);
+            showStatusPanel(false);
+        }
+        unsetCursor();
+    });
 }
 
 void Form_Bildbearbeitung::cmdResetSize()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    setCursor(Qt::WaitCursor);
-    showStatusPanel(true);
-    setStatus(QStringLiteral("Vorschau vorbereiten..."));
-    loadCurrentImage();
-    if (!m_session.LoadFailed) {
-        createWorkingCopy();
-        CheckRelation->setChecked(true);
-        showStatusPanel(false);
-        applySettings();
-    }
-    unsetCursor();
-    m_busy = false;
+    whenIdle([this] {
+        if (reloadAtOwnSize()) {
+            showStatusPanel(false);
+            applySettings();
+        }
+        unsetCursor();
+    });
 }
 
 void Form_Bildbearbeitung::next()
@@ -502,62 +499,54 @@ void Form_Bildbearbeitung::next()
 
 void Form_Bildbearbeitung::cmdNext()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    next();
-    m_busy = false;
+    whenIdle([this] { next(); });
 }
 
 void Form_Bildbearbeitung::cmdSave()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    if (!m_session.LoadFailed) {
-        if (!applySettings()) {
-            m_busy = false;
-            return;
+    whenIdle([this] {
+        if (!m_session.LoadFailed) {
+            if (!applySettings())
+                return;
+            QString failed;
+            if (!saveImage(&failed)) {
+                MessageService::critical(this, kTitle,
+                                         QStringLiteral("Die Datei '%1' konnte nicht gespeichert werden.").arg(failed));
+                return;
+            }
         }
-        QString failed;
-        if (!saveImage(&failed)) {
-            MessageService::critical(this, kTitle,
-                                     QStringLiteral("Die Datei '%1' konnte nicht gespeichert werden.").arg(failed));
-            m_busy = false;
-            return;
-        }
-    }
-    next();
-    m_busy = false;
+        next();
+    });
 }
 
 void Form_Bildbearbeitung::cmdSaveAll()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
-    m_stopSaveAll = false;
-    m_session.SaveAllRunning = true;
-    setCursor(Qt::WaitCursor);
-    QStringList failures;
-    while (m_session.CurrentIndex <= m_session.LastIndex && !m_stopSaveAll) {
-        loadCurrentImage();
-        if (!m_session.LoadFailed) {
-            readWorkingSize();
-            QString failed;
-            if (applySettings() && !saveImage(&failed))
-                failures << failed;
+    bool ran = false;
+    whenIdle([this, &ran] {
+        ran = true;
+        m_stopSaveAll = false;
+        m_session.SaveAllRunning = true;
+        setCursor(Qt::WaitCursor);
+        QStringList failures;
+        while (m_session.CurrentIndex <= m_session.LastIndex && !m_stopSaveAll) {
+            loadCurrentImage();
+            if (!m_session.LoadFailed) {
+                readWorkingSize();
+                QString failed;
+                if (applySettings() && !saveImage(&failed))
+                    failures << failed;
+            }
+            ++m_session.CurrentIndex;
         }
-        ++m_session.CurrentIndex;
-    }
-    unsetCursor();
-    if (!failures.isEmpty())
-        MessageService::critical(this, kTitle,
-                                 QStringLiteral("Folgende Dateien konnten nicht gespeichert werden:\r\n%1")
-                                     .arg(failures.join(QStringLiteral("\r\n"))));
-    m_session.SaveAllRunning = false;
-    m_busy = false;
-    finish();
+        unsetCursor();
+        if (!failures.isEmpty())
+            MessageService::critical(this, kTitle,
+                                     QStringLiteral("Folgende Dateien konnten nicht gespeichert werden:\r\n%1")
+                                         .arg(failures.join(QStringLiteral("\r\n"))));
+        m_session.SaveAllRunning = false;
+    });
+    if (ran)
+        finish();
 }
 
 void Form_Bildbearbeitung::cmdCancel()

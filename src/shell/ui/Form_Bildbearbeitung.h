@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -56,6 +58,8 @@ private:
     void setStatus(const QString &step);
     void showStatusPanel(bool on);
 
+    void whenIdle(const std::function<void()> &step);
+    bool reloadAtOwnSize();
     void cmdRefresh();
     void cmdResetAll();
     void cmdResetSize();

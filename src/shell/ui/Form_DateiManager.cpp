@@ -9,6 +9,7 @@
 #include "shell/filemanager/Dateimanager.h"
 #include "shell/filemanager/ImageFiles.h"
 #include "shell/ui/DateiListe.h"
+#include "shell/ui/TwipsLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,17 +34,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Datei Manager");
 
-int px(int twips)
-{
-    return int(std::lround(twips / double(Numbers::kTwipsPerPixel)));
-}
-
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    if (width < 0 || height < 0)
-        return;
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
+using TwipsLayout::place;
+using TwipsLayout::px;
 
 // The picture shown when a file cannot be previewed.
 QPixmap noPreviewPicture()
@@ -276,6 +268,10 @@ void Form_DateiManager::layoutControls()
     };
     placePreview(m_right.holder, File_Webseite);
     placePreview(m_left.holder, File_APlatz);
+    // The buttons keep their design widths; a caption too wide for one gets a smaller font.
+    for (QPushButton *b : {CBt_Loeschen_APlatz, CBt_Kopieren_APlatz, Cbt_Hinzufuegen, Cbt_OK, Cbt_Loeschen,
+                           CBt_Kopieren_Webseite, CBt_Loeschen_Webseite, CmdAnpassen, CBt_Aufraeumen, Cbt_Schliessen})
+        TwipsLayout::fitCaption(b);
 }
 
 void Form_DateiManager::showEvent(QShowEvent *event)
