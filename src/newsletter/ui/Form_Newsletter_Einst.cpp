@@ -2,6 +2,7 @@
 
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
+#include "common/ui/SettingsDialogRows.h"
 #include "newsletter/core/NewsletterEinstellungen.h"
 #include "newsletter/core/Newsletterdatei.h"
 #include "newsletter/core/Versand.h"
@@ -95,45 +96,21 @@ Form_Newsletter_Einst::Form_Newsletter_Einst(QWidget *parent) : QDialog(parent)
     fs->addWidget(m_variabel);
     fs->addWidget(m_standardtext, 1);
 
-    auto *testen = new QPushButton(QStringLiteral("Verbindungsaufbau testen"), this);
-    testen->setObjectName(QStringLiteral("Cbt_Testen"));
-    m_status = new QLineEdit(this);
-    m_status->setObjectName(QStringLiteral("TB_Status"));
-    m_status->setReadOnly(true);
-    knopfflaeche(m_status);
-    m_status->setAccessibleName(QStringLiteral("Status"));
-    auto *testRow = new QHBoxLayout;
-    testRow->addWidget(testen);
-    testRow->addWidget(m_status, 1);
-
-    auto *uebernehmen = new QPushButton(QStringLiteral("Übernehmen"), this);
-    uebernehmen->setObjectName(QStringLiteral("Cbt_Übernehmen"));
-    auto *okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("Cbt_OK"));
-    auto *abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    abbrechen->setObjectName(QStringLiteral("Cbt_Abbrechen"));
-    for (QPushButton *b : {testen, uebernehmen, okButton, abbrechen})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(uebernehmen);
-    buttons->addWidget(okButton);
-    buttons->addWidget(abbrechen);
-
     auto *main = new QVBoxLayout(this);
     main->addWidget(frameV);
     main->addWidget(frameP);
     main->addWidget(frameA);
     main->addWidget(frameS, 1);
-    main->addLayout(testRow);
-    main->addLayout(buttons);
+    const SettingsDialogRows rows = SettingsDialogRows::addTo(this, main);
+    m_status = rows.status;
+    knopfflaeche(m_status);
 
     connect(m_proxy, &QCheckBox::toggled, this, &Form_Newsletter_Einst::proxyToggled);
     connect(m_variabel, &QComboBox::activated, this, &Form_Newsletter_Einst::platzhalter);
-    connect(testen, &QPushButton::clicked, this, &Form_Newsletter_Einst::testen);
-    connect(uebernehmen, &QPushButton::clicked, this, &Form_Newsletter_Einst::uebernehmen);
-    connect(okButton, &QPushButton::clicked, this, &Form_Newsletter_Einst::ok);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(rows.testen, &QPushButton::clicked, this, &Form_Newsletter_Einst::testen);
+    connect(rows.uebernehmen, &QPushButton::clicked, this, &Form_Newsletter_Einst::uebernehmen);
+    connect(rows.ok, &QPushButton::clicked, this, &Form_Newsletter_Einst::ok);
+    connect(rows.abbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
     load();
     resize(qMax(sizeHint().width(), 460), qMax(sizeHint().height(), 560));

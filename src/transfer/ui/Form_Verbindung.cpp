@@ -2,6 +2,7 @@
 
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
+#include "common/ui/SettingsDialogRows.h"
 #include "transfer/engine/InternetSession.h"
 #include "transfer/engine/TransferSettings.h"
 
@@ -70,41 +71,18 @@ Form_Verbindung::Form_Verbindung(QWidget *parent) : QDialog(parent)
     auto *fi = new QVBoxLayout(frameI);
     fi->addWidget(m_adresse);
 
-    auto *testen = new QPushButton(QStringLiteral("Verbindungsaufbau testen"), this);
-    testen->setObjectName(QStringLiteral("Cbt_Testen"));
-    m_status = new QLineEdit(this);
-    m_status->setObjectName(QStringLiteral("TB_Status"));
-    m_status->setReadOnly(true);
-    auto *testRow = new QHBoxLayout;
-    testRow->addWidget(testen);
-    testRow->addWidget(m_status, 1);
-
-    auto *uebernehmen = new QPushButton(QStringLiteral("Übernehmen"), this);
-    uebernehmen->setObjectName(QStringLiteral("Cbt_Übernehmen"));
-    auto *okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("Cbt_OK"));
-    auto *abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    abbrechen->setObjectName(QStringLiteral("Cbt_Abbrechen"));
-    for (QPushButton *b : {testen, uebernehmen, okButton, abbrechen})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(uebernehmen);
-    buttons->addWidget(okButton);
-    buttons->addWidget(abbrechen);
-
     auto *main = new QVBoxLayout(this);
     main->addWidget(frameV);
     main->addWidget(frameP);
     main->addWidget(frameI);
-    main->addLayout(testRow);
-    main->addLayout(buttons);
+    const SettingsDialogRows rows = SettingsDialogRows::addTo(this, main);
+    m_status = rows.status;
 
     connect(m_proxy, &QCheckBox::toggled, this, &Form_Verbindung::proxyToggled);
-    connect(testen, &QPushButton::clicked, this, &Form_Verbindung::testen);
-    connect(uebernehmen, &QPushButton::clicked, this, &Form_Verbindung::uebernehmen);
-    connect(okButton, &QPushButton::clicked, this, &Form_Verbindung::ok);
-    connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(rows.testen, &QPushButton::clicked, this, &Form_Verbindung::testen);
+    connect(rows.uebernehmen, &QPushButton::clicked, this, &Form_Verbindung::uebernehmen);
+    connect(rows.ok, &QPushButton::clicked, this, &Form_Verbindung::ok);
+    connect(rows.abbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(m_password, &QLineEdit::textEdited, this, [this] { m_passwordUnreadable = false; });
 
