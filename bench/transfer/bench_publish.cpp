@@ -16,7 +16,11 @@
 // (ours and the server's) of every 1,000 uploads and the sockets in TIME_WAIT, to see
 // whether the cost per file grows while a run goes on.
 //
-// Run: build/bench/transfer/bench_transfer [--no-large] [--trace]   (offscreen by itself)
+// --unchanged N: only the unchanged republish, N runs each of engine, window and lftp taken
+// in turns, with every time: a run of a tenth of a second needs more than three samples to
+// tell a change in the window from a noisy moment of the machine.
+//
+// Run: build/bench/transfer/bench_transfer [--no-large] [--trace] [--unchanged N]   (offscreen by itself)
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "transfer/engine/PasswordProtection.h"
@@ -337,6 +341,32 @@ int main(int argc, char **argv)
     Form_Aktualisieren window(nullptr, &windowEngine);
     window.show();
     QApplication::processEvents();
+
+    const qsizetype unchangedAt = app.arguments().indexOf(QStringLiteral("--unchanged"));
+    if (unchangedAt > 0) {
+        const int runs = qMax(1, app.arguments().value(unchangedAt + 1).toInt());
+        freshServer(server, small);
+        engineRun(engine, small);
+        windowRun(window, small);
+        const QString target = QStringLiteral("lftp_basis");
+        resetFolder(server.root + "/" + target);
+        QDir(server.root).rmdir(target);
+        lftp(server, small.root + "/basis", target);
+        takeCommands(server);
+        QList<double> e, w, l;
+        for (int run = 0; run < runs; ++run) {
+            e << engineRun(engine, small);
+            w << windowRun(window, small);
+            l << seconds([&] { lftp(server, small.root + "/basis", target); });
+        }
+        std::printf("unchanged republish of %d files, %d runs each\n  engine %s\n  window %s\n  lftp   %s\n",
+                    small.files, runs, qPrintable(timeText(e)), qPrintable(timeText(w)), qPrintable(timeText(l)));
+        std::printf("  window / engine %.2f (goal <= 1.1), window / lftp %.2f (goal <= 0.6)\n",
+                    median(w) / median(e), median(w) / median(l));
+        server.process.kill();
+        server.process.waitForFinished();
+        return 0;
+    }
 
     std::printf("%d files of 2-4 KB in 40 folders, loopback FTP (pyftpdlib), median of %d runs\n", small.files,
                 kRuns);

@@ -87,7 +87,8 @@ WriteResult writeText(const QString &path, const QString &text)
     return r;
 }
 
-WriteResult writeLines(const QString &path, const QStringList &lines)
+namespace {
+QString linesText(const QStringList &lines)
 {
     QString text;
     qsizetype total = 0;
@@ -98,7 +99,30 @@ WriteResult writeLines(const QString &path, const QStringList &lines)
         text += l;
         text += QLatin1String("\r\n");
     }
-    return writeText(path, text);
+    return text;
+}
+} // namespace
+
+WriteResult writeLines(const QString &path, const QStringList &lines)
+{
+    return writeText(path, linesText(lines));
+}
+
+WriteResult updateLines(const QString &path, const QStringList &lines)
+{
+    bool lossy = false;
+    const QByteArray bytes = Cp1252::encode(linesText(lines), &lossy);
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes) {
+        WriteResult same;
+        same.ok = true;
+        same.lossy = lossy;
+        return same;
+    }
+    old.close();
+    WriteResult r = writeBytes(path, bytes);
+    r.lossy = lossy;
+    return r;
 }
 
 } // namespace vcm::DataFile

@@ -35,6 +35,10 @@ struct WriteResult
 // leaves the old file as it was. Missing parent folders are not created.
 WriteResult writeLines(const QString &path, const QStringList &lines);
 
+// As writeLines, but a file that already holds exactly these bytes is left as it is: no
+// write, no sync to the disk. For files written again after every run, changed or not.
+WriteResult updateLines(const QString &path, const QStringList &lines);
+
 // Writes the text as it is (Windows-1252), atomically.
 WriteResult writeText(const QString &path, const QString &text);
 

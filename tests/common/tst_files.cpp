@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 using namespace vcm;
@@ -85,6 +87,36 @@ private slots:
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(test::readBytes(p), QByteArray("old\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kiv"}); // no leftovers
+    }
+
+    // updateLines leaves a file alone only when it holds exactly the new bytes: the same
+    // file (inode) stays; any other content, even of the same length, is replaced.
+    void updateLinesWritesOnlyChanges_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "<none>": no file
+        QTest::addColumn<bool>("untouched");
+        QTest::newRow("same bytes") << QByteArray("A\t7\r\nGr\xFC\xDF" "e\r\n") << true;
+        QTest::newRow("same length, other byte") << QByteArray("A\t8\r\nGr\xFC\xDF" "e\r\n") << false;
+        QTest::newRow("LF instead of CR LF") << QByteArray("A\t7\nGr\xFC\xDF" "e\n") << false;
+        QTest::newRow("longer") << QByteArray("A\t7\r\nGr\xFC\xDF" "e\r\nmehr\r\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("missing") << QByteArray("<none>") << false;
+    }
+    void updateLinesWritesOnlyChanges()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, untouched);
+        QTemporaryDir dir;
+        const QString p = dir.filePath("kivfiles.log");
+        if (before != "<none>")
+            writeRaw(p, before);
+        struct stat old = {};
+        const bool existed = ::stat(QFile::encodeName(p).constData(), &old) == 0;
+        QVERIFY(DataFile::updateLines(p, {"A\t7", QStringLiteral("Grüße")}));
+        QCOMPARE(test::readBytes(p), QByteArray("A\t7\r\nGr\xFC\xDF" "e\r\n"));
+        struct stat now = {};
+        QVERIFY(::stat(QFile::encodeName(p).constData(), &now) == 0);
+        QCOMPARE(existed && now.st_ino == old.st_ino, untouched);
     }
 
     void settings_data()

@@ -529,6 +529,8 @@ private slots:
         run.publish({"[SEITENMANAGER]"});
         QCOMPARE(run.engine.Aktualisierungsstatus, 2);
         QVERIFY(srv.commands().contains("STOR " + onServer));
+        // Listings ask only for the type of a name where the server offers the choice.
+        QCOMPARE(srv.commands(true).contains("OPTS MLST type;"), mode != "--no-feat");
         const std::string disk = (srv.root().toStdString() + "/" + onServer.toStdString());
         QVERIFY(std::filesystem::exists(disk));
 

@@ -412,17 +412,25 @@ std::unique_ptr<FtpConnection> FtpConnection::connect(InternetSession &session, 
     curl_slist_free_all(feat);
     if (c->m_lastResult != CURLE_OK)
         return nullptr;
-    d.utf8 = announcesUtf8(reply);
-    if (d.utf8 && d.usable() && d.prepare(QByteArray())) {
-        // Some servers switch to UTF-8 only when asked; others (pyftpdlib) refuse the
-        // request but use UTF-8 anyway. Either way the names travel as UTF-8.
-        curl_slist *opts = curl_slist_append(nullptr, "*OPTS UTF8 ON");
+    d.utf8 = announcesFeature(reply, "UTF8");
+    curl_slist *opts = nullptr;
+    // Some servers switch to UTF-8 only when asked; others (pyftpdlib) refuse the request
+    // but use UTF-8 anyway. Either way the names travel as UTF-8.
+    if (d.utf8)
+        opts = curl_slist_append(opts, "*OPTS UTF8 ON");
+    // A listing only needs to tell files from folders: without the other facts (size,
+    // time, permissions) the server has less to look up and send for every name.
+    if (announcesFeature(reply, "MLST"))
+        opts = curl_slist_append(opts, "*OPTS MLST type;");
+    if (opts && d.usable() && d.prepare(QByteArray())) {
         curl_easy_setopt(d.easy, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(d.easy, CURLOPT_QUOTE, opts);
         c->m_lastResult = d.perform();
         curl_slist_free_all(opts);
         if (c->m_lastResult != CURLE_OK)
             return nullptr;
+    } else {
+        curl_slist_free_all(opts);
     }
     return c;
 }
@@ -452,12 +460,17 @@ bool FtpConnection::utf8() const
     return d->utf8;
 }
 
-bool FtpConnection::announcesUtf8(const QByteArrayList &featReply)
+bool FtpConnection::announcesFeature(const QByteArrayList &featReply, const QByteArray &feature)
 {
-    // "211-Features:", one feature a line indented by a blank, "211 End".
-    for (const QByteArray &line : featReply)
-        if (line.startsWith(' ') && line.trimmed().toUpper() == "UTF8")
+    // "211-Features:", one feature a line indented by a blank, "211 End"; a feature may
+    // carry parameters after a blank ("MLST type*;size*;").
+    for (const QByteArray &line : featReply) {
+        if (!line.startsWith(' '))
+            continue;
+        const QByteArray text = line.trimmed().toUpper();
+        if (text == feature || text.startsWith(feature + ' '))
             return true;
+    }
     return false;
 }
 

@@ -112,8 +112,8 @@ public:
     // Listing parsers (public for tests).
     static std::optional<QList<Entry>> parseMlsd(const QByteArray &text, bool utf8 = false);
     static QList<Entry> parseList(const QByteArray &text, bool utf8 = false);
-    // True when a FEAT answer (the server's reply lines) lists the UTF8 feature.
-    static bool announcesUtf8(const QByteArrayList &featReply);
+    // True when a FEAT answer (the server's reply lines) lists the feature ("UTF8", "MLST").
+    static bool announcesFeature(const QByteArrayList &featReply, const QByteArray &feature);
 
 private:
     FtpConnection() = default;

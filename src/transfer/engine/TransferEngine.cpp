@@ -8,8 +8,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <vector>
 
 namespace vcm {
 
@@ -86,6 +89,48 @@ bool serverPathInside(const QString &path, const QString &base)
         return false;
     return p.mid(0, b.size()) == b;
 }
+
+// The time texts of a folder's files, read on a helper thread while the server answers
+// the listing of that folder: on a run where nothing changed, these lookups are most of the
+// local work. Asking for a time waits for the helper, and so does going out of scope.
+class FileTimes
+{
+public:
+    FileTimes(QThreadPool &pool, QStringList paths) : m_paths(std::move(paths)), m_times(m_paths.size())
+    {
+        if (m_paths.isEmpty() || !pool.tryStart([this] { readAll(); }))
+            readAll();
+    }
+    ~FileTimes() { waitDone(); }
+    FileTimes(const FileTimes &) = delete;
+    FileTimes &operator=(const FileTimes &) = delete;
+
+    const QString &at(qsizetype i)
+    {
+        waitDone();
+        return m_times[size_t(i)];
+    }
+
+private:
+    void readAll()
+    {
+        for (qsizetype i = 0; i < m_paths.size(); ++i)
+            m_times[size_t(i)] = Transferlog::timeTextOfFile(m_paths[i]);
+        m_done.release();
+    }
+    void waitDone()
+    {
+        if (!m_waited) {
+            m_done.acquire();
+            m_waited = true;
+        }
+    }
+
+    const QStringList m_paths;
+    std::vector<QString> m_times;
+    QSemaphore m_done;
+    bool m_waited = false;
+};
 
 QString countLine(qsizetype n, const QString &none, const QString &one, const QString &many)
 {
@@ -540,6 +585,17 @@ void TransferEngine::ErstelleListe(const QStringList &from, const QStringList &n
 bool TransferEngine::AbgleichDateien(const QString &l, const QString &localDir, const QString &s)
 {
     const QList<LocalName> lokal = lokaleNamen(localDir, false);
+    const QString base = localDir.endsWith(QLatin1Char('/')) ? localDir : localDir + QLatin1Char('/');
+    QStringList paths;
+    paths.reserve(lokal.size());
+    for (const LocalName &n : lokal)
+        paths << base + n.real;
+    if (!m_helper) {
+        m_helper = std::make_unique<QThreadPool>();
+        m_helper->setMaxThreadCount(1);
+    }
+    // Taken before any upload: a file changed while it travels counts as changed next time.
+    FileTimes times(*m_helper, paths);
     const QStringList server = HoleServerDateiliste(s);
     const bool listed = m_cachedListing.has_value();
     pump();
@@ -565,9 +621,9 @@ bool TransferEngine::AbgleichDateien(const QString &l, const QString &localDir, 
     // A file the server does not have travels whatever the transfer log says: its copy was
     // deleted (also under a name the server spelled differently) or removed by someone else.
     const QSet<QString> onServer(server.begin(), server.end());
-    const QString base = localDir.endsWith(QLatin1Char('/')) ? localDir : localDir + QLatin1Char('/');
-    for (const LocalName &n : lokal) {
-        if (!SendeDatei(l + n.lower, base + n.real, s + n.lower, listed && !onServer.contains(n.lower)))
+    for (qsizetype i = 0; i < lokal.size(); ++i) {
+        const LocalName &n = lokal[i];
+        if (!SendeDatei(l + n.lower, paths[i], s + n.lower, listed && !onServer.contains(n.lower), &times.at(i)))
             return false;
         pump();
     }
@@ -657,14 +713,15 @@ bool TransferEngine::LoescheServerVerzeichnis(const QString &l, const QString &s
     return true;
 }
 
-bool TransferEngine::SendeDatei(const QString &p, const QString &localFile, const QString &r, bool missing)
+bool TransferEngine::SendeDatei(const QString &p, const QString &localFile, const QString &r, bool missing,
+                                const QString *knownTime)
 {
     pump();
     if (m_cancelled)
         return false;
     // The time is taken before the upload: a file changed while it travels must count as
     // changed on the next run.
-    const QString time = Transferlog::timeTextOfFile(localFile);
+    const QString time = knownTime ? *knownTime : Transferlog::timeTextOfFile(localFile);
     if (!missing && !m_log.IstDateiGeaendert(p, time))
         return true;
     Uebertragungszaehler = 0;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QThreadPool;
+
 namespace vcm {
 
 // The publishing engine: one state for the whole program (settings, the Internet session
@@ -94,7 +96,9 @@ private:
     bool AbgleichVerzeichnis(const QString &l, const QString &localDir, const QString &s);
     bool LoescheServerVerzeichnis(const QString &l, const QString &s, const QString &d);
     // `missing`: the server's listing lacks the file, so it travels even when unchanged.
-    bool SendeDatei(const QString &p, const QString &localFile, const QString &r, bool missing = false);
+    // `knownTime`: the file's time text when it was already read, else it is read here.
+    bool SendeDatei(const QString &p, const QString &localFile, const QString &r, bool missing = false,
+                    const QString *knownTime = nullptr);
 
     QList<LocalName> lokaleNamen(const QString &localDir, bool folders);
     QStringList HoleServerDateiliste(const QString &s);
@@ -125,6 +129,8 @@ private:
     // One listing answers both the file and the folder question for a server folder.
     QString m_cachedFolder;
     std::optional<QList<FtpConnection::Entry>> m_cachedListing;
+    // Reads the local files' times while the server answers a listing.
+    std::unique_ptr<QThreadPool> m_helper;
 };
 
 } // namespace vcm

@@ -90,7 +90,8 @@ bool Transferlog::SpeichereLogDatei(const QString &path)
     for (const QString &e : m_entries)
         if (!e.isEmpty())
             out << e;
-    if (DataFile::writeLines(path, out))
+    // A run that sent and deleted nothing leaves the log as it was read.
+    if (DataFile::updateLines(path, out))
         return true;
     if (m_report) {
         m_report(QStringLiteral("Fehler!"));
