@@ -92,14 +92,16 @@ bool serverPathInside(const QString &path, const QString &base)
 
 // The time texts of a folder's files, read on a helper thread while the server answers
 // the listing of that folder: on a run where nothing changed, these lookups are most of the
-// local work. Asking for a time waits for the helper, and so does going out of scope.
+// local work. Asking for a time waits for the helper, and so does going out of scope. The
+// helper holds its own share of the state, so it may finish after this object is gone.
 class FileTimes
 {
 public:
-    FileTimes(QThreadPool &pool, QStringList paths) : m_paths(std::move(paths)), m_times(m_paths.size())
+    FileTimes(QThreadPool &pool, const QStringList &paths) : m_state(std::make_shared<State>(paths))
     {
-        if (m_paths.isEmpty() || !pool.tryStart([this] { readAll(); }))
-            readAll();
+        const std::shared_ptr<State> state = m_state;
+        if (paths.isEmpty() || !pool.tryStart([state] { state->readAll(); }))
+            m_state->readAll();
     }
     ~FileTimes() { waitDone(); }
     FileTimes(const FileTimes &) = delete;
@@ -108,27 +110,32 @@ public:
     const QString &at(qsizetype i)
     {
         waitDone();
-        return m_times[size_t(i)];
+        return m_state->times[size_t(i)];
     }
 
 private:
-    void readAll()
+    struct State
     {
-        for (qsizetype i = 0; i < m_paths.size(); ++i)
-            m_times[size_t(i)] = Transferlog::timeTextOfFile(m_paths[i]);
-        m_done.release();
-    }
+        explicit State(const QStringList &p) : paths(p), times(size_t(p.size())) {}
+        void readAll()
+        {
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                times[size_t(i)] = Transferlog::timeTextOfFile(paths[i]);
+            done.release();
+        }
+        const QStringList paths;
+        std::vector<QString> times;
+        QSemaphore done;
+    };
     void waitDone()
     {
         if (!m_waited) {
-            m_done.acquire();
+            m_state->done.acquire();
             m_waited = true;
         }
     }
 
-    const QStringList m_paths;
-    std::vector<QString> m_times;
-    QSemaphore m_done;
+    std::shared_ptr<State> m_state;
     bool m_waited = false;
 };
 
