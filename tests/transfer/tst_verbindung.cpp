@@ -97,6 +97,42 @@ private slots:
         QApplication::setFont(before);
     }
 
+    // The proxy boxes are usable, and on their normal background, only while "Proxyserver
+    // verwenden" is set; what is typed there is saved with the check.
+    void proxyBoxesFollowTheCheckBox()
+    {
+        QTemporaryDir dir;
+        ProjectFolder::setCurrent(ProjectFolder(dir.path()));
+        Form_Verbindung w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *use = w.findChild<QAbstractButton *>("CB_Proxyserver");
+        auto *name = w.findChild<QLineEdit *>("TB_Proxyname");
+        auto *bypass = w.findChild<QLineEdit *>("TB_Proxybypass");
+        const auto base = [](QWidget *b) { return b->palette().color(QPalette::Active, QPalette::Base); };
+        const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Button);
+        const QColor normal = QApplication::palette().color(QPalette::Active, QPalette::Base);
+        QVERIFY(!name->isEnabled() && !bypass->isEnabled());
+        QCOMPARE(base(name), face);
+
+        QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        QVERIFY(use->isChecked());
+        QVERIFY(name->isEnabled() && bypass->isEnabled());
+        QCOMPARE(base(bypass), normal);
+        type(name, "proxy.example.test:8080");
+        type(bypass, "<local>");
+        QTest::mouseClick(w.findChild<QPushButton *>("Cbt_Übernehmen"), Qt::LeftButton);
+        const auto saved = TransferSettingsFile::readKiv(dir.filePath(TransferSettingsFile::kKivName));
+        QVERIFY(saved);
+        QVERIFY(saved->values.proxyserver);
+        QCOMPARE(saved->values.proxyname, QStringLiteral("proxy.example.test:8080"));
+        QCOMPARE(saved->values.proxybypass, QStringLiteral("<local>"));
+
+        QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(8, use->height() / 2));
+        QVERIFY(!name->isEnabled());
+        QCOMPARE(base(bypass), face);
+    }
+
     // Saving another server, port, user or folder empties kivfiles.log; the user is told so,
     // once, and not when nothing was forgotten.
     void noticeWhenTheLogIsEmptied()

@@ -1,6 +1,12 @@
 #include "common/ui/SettingsDialogRows.h"
 
+#include "common/ui/ButtonFace.h"
+
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -36,6 +42,46 @@ SettingsDialogRows SettingsDialogRows::addTo(QWidget *window, QBoxLayout *layout
     layout->addLayout(testRow);
     layout->addLayout(buttons);
     return r;
+}
+
+QLineEdit *SettingsDialogRows::addLine(QWidget *parent, QFormLayout *form, const char *name, const char *caption,
+                                       QLabel **labelOut)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    auto *label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QLatin1String("Label_") + QLatin1String(name).mid(3));
+    label->setBuddy(edit);
+    form->addRow(label, edit);
+    if (labelOut)
+        *labelOut = label;
+    return edit;
+}
+
+ProxyFrame ProxyFrame::create(QWidget *window)
+{
+    ProxyFrame f;
+    f.frame = new QGroupBox(QStringLiteral("Proxyserver"), window);
+    f.frame->setObjectName(QStringLiteral("Frame_Proxyserver"));
+    auto *form = new QFormLayout(f.frame);
+    f.use = new QCheckBox(QStringLiteral("Proxyserver verwenden"), f.frame);
+    f.use->setObjectName(QStringLiteral("CB_Proxyserver"));
+    form->addRow(f.use);
+    f.name = SettingsDialogRows::addLine(f.frame, form, "TB_Proxyname", "Proxyname:", &f.nameLabel);
+    f.bypass = SettingsDialogRows::addLine(f.frame, form, "TB_Proxybypass", "Proxybypass:", &f.bypassLabel);
+    QObject::connect(f.use, &QCheckBox::toggled, f.frame, [f] { f.follow(); });
+    f.follow();
+    return f;
+}
+
+void ProxyFrame::follow() const
+{
+    const bool on = use->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(nameLabel), static_cast<QWidget *>(name),
+                       static_cast<QWidget *>(bypassLabel), static_cast<QWidget *>(bypass)})
+        w->setEnabled(on);
+    setButtonFace(name, !on);
+    setButtonFace(bypass, !on);
 }
 
 } // namespace vcm

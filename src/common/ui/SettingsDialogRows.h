@@ -1,6 +1,10 @@
 #pragma once
 
 class QBoxLayout;
+class QCheckBox;
+class QFormLayout;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -20,6 +24,29 @@ struct SettingsDialogRows {
 
     // Builds the controls as children of `window` and appends both rows to `layout`.
     static SettingsDialogRows addTo(QWidget *window, QBoxLayout *layout);
+
+    // One box of a settings frame with its caption as label buddy ("TB_Port" gets the label
+    // "Label_Port"), appended to `form`.
+    static QLineEdit *addLine(QWidget *parent, QFormLayout *form, const char *name, const char *caption,
+                              QLabel **labelOut = nullptr);
+};
+
+// The frame "Proxyserver" both connection settings windows have: "Proxyserver verwenden",
+// "Proxyname:" and "Proxybypass:". The two boxes and their captions are usable only while
+// the check box is set; unused, the boxes stand on the button face.
+struct ProxyFrame {
+    QGroupBox *frame = nullptr;
+    QCheckBox *use = nullptr;
+    QLineEdit *name = nullptr;
+    QLineEdit *bypass = nullptr;
+    QLabel *nameLabel = nullptr;
+    QLabel *bypassLabel = nullptr;
+
+    // Builds the frame as a child of `window`; the boxes follow the check box from then on.
+    static ProxyFrame create(QWidget *window);
+    // Enables or greys the boxes as the check box stands (also after it was set from code
+    // while signals were blocked).
+    void follow() const;
 };
 
 } // namespace vcm

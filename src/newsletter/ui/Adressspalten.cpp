@@ -1,30 +1,20 @@
 #include "newsletter/ui/Adressspalten.h"
 
 #include "common/Fields.h"
+#include "common/ui/ButtonFace.h"
 #include "newsletter/core/Tabellendatei.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace vcm {
-
-void knopfflaeche(QWidget *box, bool an)
-{
-    const QPalette standard = QApplication::palette(box);
-    QPalette p = box->palette();
-    for (const auto gruppe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        p.setColor(gruppe, QPalette::Base, standard.color(gruppe, an ? QPalette::Button : QPalette::Base));
-    box->setPalette(p);
-}
 
 void einzeilig(QLineEdit *box)
 {
@@ -54,7 +44,7 @@ Adressspalten Adressspalten::bauen(QWidget *frame, const QString &kopfTitel, con
         auto *name = new QLineEdit(standard[i], frame);
         name->setReadOnly(true);
         name->setFocusPolicy(Qt::NoFocus);
-        knopfflaeche(name);
+        setButtonFace(name);
         name->setObjectName(QStringLiteral("TB_Feld_%1").arg(i + 1));
         auto *pfeil = new QLabel(QStringLiteral("-->"), frame);
         auto *titel = new QLineEdit(standard[i], frame);

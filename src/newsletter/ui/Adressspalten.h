@@ -55,9 +55,6 @@ struct Tabellendialog
     void dateiGewaehlt(const QString &datei);
 };
 
-// Gives a box the button-face background (`an`) or its normal one back.
-void knopfflaeche(QWidget *box, bool an = true);
-
 // Replaces TAB and line breaks typed or pasted into a one-line box by blanks.
 void einzeilig(QLineEdit *box);
 

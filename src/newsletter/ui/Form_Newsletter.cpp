@@ -2,6 +2,7 @@
 
 #include "common/ProjectFolder.h"
 #include "common/StringArray.h"
+#include "common/ui/ButtonFace.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/WindowRegistry.h"
 #include "newsletter/core/NewsletterEinstellungen.h"
@@ -261,9 +262,7 @@ void Form_Newsletter::nameSchreibgeschuetzt(bool readOnly)
 {
     TB_Name->setReadOnly(readOnly);
     TB_Name->setBackgroundRole(readOnly ? QPalette::Button : QPalette::Base);
-    QPalette p = TB_Name->palette();
-    p.setColor(QPalette::Base, palette().color(readOnly ? QPalette::Button : QPalette::Base));
-    TB_Name->setPalette(p);
+    setButtonFace(TB_Name, readOnly);
 }
 
 void Form_Newsletter::fuelleListe(const QString &auswahl)

@@ -6,7 +6,7 @@
 #include "newsletter/core/NewsletterEinstellungen.h"
 #include "newsletter/core/Newsletterdatei.h"
 #include "newsletter/core/Versand.h"
-#include "newsletter/ui/Adressspalten.h"
+#include "common/ui/ButtonFace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,21 +23,6 @@
 
 namespace vcm {
 
-namespace {
-QLineEdit *box(QWidget *parent, const char *name, QFormLayout *form, const char *caption, QLabel **labelOut = nullptr)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    auto *label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QLatin1String("Label_") + QLatin1String(name).mid(3));
-    label->setBuddy(edit);
-    form->addRow(label, edit);
-    if (labelOut)
-        *labelOut = label;
-    return edit;
-}
-} // namespace
-
 InternetTimeouts &Form_Newsletter_Einst::timeouts()
 {
     static InternetTimeouts t;
@@ -53,24 +38,17 @@ Form_Newsletter_Einst::Form_Newsletter_Einst(QWidget *parent) : QDialog(parent)
     frameV->setObjectName(QStringLiteral("Frame_Verbindungsdaten"));
     auto *fv = new QFormLayout(frameV);
     QLabel *portLabel = nullptr, *ckLabel = nullptr;
-    m_port = box(frameV, "TB_Port", fv, "HTTP-Port:", &portLabel);
+    m_port = SettingsDialogRows::addLine(frameV, fv, "TB_Port", "HTTP-Port:", &portLabel);
     // Shown and written back, not edited.
     m_port->setEnabled(false);
     portLabel->setEnabled(false);
-    knopfflaeche(m_port);
-    m_ck = box(frameV, "TB_CK_Adresse", fv, "CK-Adresse:", &ckLabel);
+    setButtonFace(m_port);
+    m_ck = SettingsDialogRows::addLine(frameV, fv, "TB_CK_Adresse", "CK-Adresse:", &ckLabel);
     // Kept and written back, never shown.
     fv->setRowVisible(m_ck, false);
-    m_nl = box(frameV, "TB_NL_Adresse", fv, "NL-Domain:");
+    m_nl = SettingsDialogRows::addLine(frameV, fv, "TB_NL_Adresse", "NL-Domain:");
 
-    auto *frameP = new QGroupBox(QStringLiteral("Proxyserver"), this);
-    frameP->setObjectName(QStringLiteral("Frame_Proxyserver"));
-    auto *fp = new QFormLayout(frameP);
-    m_proxy = new QCheckBox(QStringLiteral("Proxyserver verwenden"), frameP);
-    m_proxy->setObjectName(QStringLiteral("CB_Proxyserver"));
-    fp->addRow(m_proxy);
-    m_proxyName = box(frameP, "TB_Proxyname", fp, "Proxyname:", &m_proxyNameLabel);
-    m_proxyBypass = box(frameP, "TB_Proxybypass", fp, "Proxybypass:", &m_proxyBypassLabel);
+    m_proxy = ProxyFrame::create(this);
 
     auto *frameA = new QGroupBox(QStringLiteral("Absender (Email)"), this);
     frameA->setObjectName(QStringLiteral("Frame_Absender"));
@@ -98,14 +76,13 @@ Form_Newsletter_Einst::Form_Newsletter_Einst(QWidget *parent) : QDialog(parent)
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(frameV);
-    main->addWidget(frameP);
+    main->addWidget(m_proxy.frame);
     main->addWidget(frameA);
     main->addWidget(frameS, 1);
     const SettingsDialogRows rows = SettingsDialogRows::addTo(this, main);
     m_status = rows.status;
-    knopfflaeche(m_status);
+    setButtonFace(m_status);
 
-    connect(m_proxy, &QCheckBox::toggled, this, &Form_Newsletter_Einst::proxyToggled);
     connect(m_variabel, &QComboBox::activated, this, &Form_Newsletter_Einst::platzhalter);
     connect(rows.testen, &QPushButton::clicked, this, &Form_Newsletter_Einst::testen);
     connect(rows.uebernehmen, &QPushButton::clicked, this, &Form_Newsletter_Einst::uebernehmen);
@@ -123,23 +100,13 @@ void Form_Newsletter_Einst::load()
     m_port->setText(e.httpPort);
     m_ck->setText(e.ckAdresse);
     m_nl->setText(e.nlAdresse);
-    m_proxyName->setText(e.proxyname);
-    m_proxyBypass->setText(e.proxybypass);
+    m_proxy.name->setText(e.proxyname);
+    m_proxy.bypass->setText(e.proxybypass);
     m_absender->setText(e.absender);
-    m_proxy->setChecked(e.proxyOn());
-    proxyToggled();
+    m_proxy.use->setChecked(e.proxyOn());
     m_standardtext->setPlainText(
         Standardtext::lesen(folder.path(NewsletterEinstellungen::kStandardtext)).value_or(QString()));
     m_variabel->setCurrentIndex(0);
-}
-
-void Form_Newsletter_Einst::proxyToggled()
-{
-    const bool on = m_proxy->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_proxyNameLabel, m_proxyName, m_proxyBypassLabel, m_proxyBypass})
-        w->setEnabled(on);
-    knopfflaeche(m_proxyName, !on);
-    knopfflaeche(m_proxyBypass, !on);
 }
 
 void Form_Newsletter_Einst::platzhalter(int index)
@@ -158,9 +125,9 @@ NewsletterEinstellungen Form_Newsletter_Einst::fromControls() const
     e.httpPort = m_port->text();
     e.ckAdresse = m_ck->text();
     e.nlAdresse = m_nl->text();
-    e.proxyserver = m_proxy->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
-    e.proxyname = m_proxyName->text();
-    e.proxybypass = m_proxyBypass->text();
+    e.proxyserver = m_proxy.use->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    e.proxyname = m_proxy.name->text();
+    e.proxybypass = m_proxy.bypass->text();
     e.absender = m_absender->text();
     return e;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ui/SettingsDialogRows.h"
 #include "transfer/engine/InternetSession.h"
 
 #include <QDialog>
@@ -32,13 +33,11 @@ public slots:
 
 private:
     void load();
-    void proxyToggled();
     void platzhalter(int index);
     NewsletterEinstellungen fromControls() const;
 
-    QLineEdit *m_port, *m_ck, *m_nl, *m_proxyName, *m_proxyBypass, *m_absender, *m_status;
-    QLabel *m_proxyNameLabel, *m_proxyBypassLabel;
-    QCheckBox *m_proxy;
+    QLineEdit *m_port, *m_ck, *m_nl, *m_absender, *m_status;
+    ProxyFrame m_proxy;
     QPlainTextEdit *m_standardtext;
     QComboBox *m_variabel;
 };

@@ -2,11 +2,11 @@
 
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
+#include "common/ui/ButtonFace.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/WindowRegistry.h"
 #include "newsletter/core/NewsletterEinstellungen.h"
 #include "newsletter/core/Newsletterdatei.h"
-#include "newsletter/ui/Adressspalten.h"
 #include "transfer/engine/TransferEngine.h"
 #include "transfer/ui/Form_Aktualisieren.h"
 
@@ -75,7 +75,7 @@ Form_Newsletter_Senden::Form_Newsletter_Senden(QWidget *parent) : Laufdialog(par
     TB_Status = new QLineEdit(frameStatus);
     TB_Status->setObjectName(QStringLiteral("TB_Status"));
     TB_Status->setReadOnly(true);
-    knopfflaeche(TB_Status);
+    setButtonFace(TB_Status);
     TB_Status->setAccessibleName(frameStatus->title());
     (new QVBoxLayout(frameStatus))->addWidget(TB_Status);
 

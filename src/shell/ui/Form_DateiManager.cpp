@@ -3,6 +3,7 @@
 #include "common/Dateiauswahl.h"
 #include "common/Numbers.h"
 #include "common/StringArray.h"
+#include "common/ui/ButtonFace.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/WindowRegistry.h"
 #include "shell/ZOVFrame.h"
@@ -11,7 +12,6 @@
 #include "shell/ui/DateiListe.h"
 #include "shell/ui/TwipsLayout.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -59,10 +59,7 @@ void setBoxEnabled(QWidget *w, bool on)
     // window background.
     w->setEnabled(on);
     w->setBackgroundRole(on ? QPalette::Base : QPalette::Button);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, on ? QApplication::palette().color(QPalette::Base)
-                                    : QApplication::palette().color(QPalette::Button));
-    w->setPalette(pal);
+    setButtonFace(w, !on);
 }
 
 } // namespace

@@ -20,21 +20,6 @@
 
 namespace vcm {
 
-namespace {
-QLineEdit *box(QWidget *parent, const char *name, QFormLayout *form, const char *caption, QLabel **labelOut = nullptr)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    auto *label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QLatin1String("Label_") + QLatin1String(name).mid(3));
-    label->setBuddy(edit);
-    form->addRow(label, edit);
-    if (labelOut)
-        *labelOut = label;
-    return edit;
-}
-} // namespace
-
 Form_Verbindung::Form_Verbindung(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form_Verbindung"));
@@ -43,26 +28,19 @@ Form_Verbindung::Form_Verbindung(QWidget *parent) : QDialog(parent)
     auto *frameV = new QGroupBox(QStringLiteral("Verbindungsdaten"), this);
     frameV->setObjectName(QStringLiteral("Frame_Verbindungsdaten"));
     auto *fv = new QFormLayout(frameV);
-    m_port = box(frameV, "TB_Port", fv, "FTP-Port:");
-    m_server = box(frameV, "TB_Servername", fv, "Servername:");
-    m_user = box(frameV, "TB_Benutzername", fv, "Benutzername:");
-    m_password = box(frameV, "TB_Passwort", fv, "Passwort:");
+    m_port = SettingsDialogRows::addLine(frameV, fv, "TB_Port", "FTP-Port:");
+    m_server = SettingsDialogRows::addLine(frameV, fv, "TB_Servername", "Servername:");
+    m_user = SettingsDialogRows::addLine(frameV, fv, "TB_Benutzername", "Benutzername:");
+    m_password = SettingsDialogRows::addLine(frameV, fv, "TB_Passwort", "Passwort:");
     m_password->setEchoMode(QLineEdit::Password);
     // Every typed character shows as "*", whatever the style's own mask character is.
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    m_path = box(frameV, "TB_Path", fv, "Verzeichnis:");
+    m_path = SettingsDialogRows::addLine(frameV, fv, "TB_Path", "Verzeichnis:");
     m_passiv = new QCheckBox(QStringLiteral("Passive Verbindung"), frameV);
     m_passiv->setObjectName(QStringLiteral("CB_Passiv"));
     fv->addRow(m_passiv);
 
-    auto *frameP = new QGroupBox(QStringLiteral("Proxyserver"), this);
-    frameP->setObjectName(QStringLiteral("Frame_Proxyserver"));
-    auto *fp = new QFormLayout(frameP);
-    m_proxy = new QCheckBox(QStringLiteral("Proxyserver verwenden"), frameP);
-    m_proxy->setObjectName(QStringLiteral("CB_Proxyserver"));
-    fp->addRow(m_proxy);
-    m_proxyName = box(frameP, "TB_Proxyname", fp, "Proxyname:", &m_proxyNameLabel);
-    m_proxyBypass = box(frameP, "TB_Proxybypass", fp, "Proxybypass:", &m_proxyBypassLabel);
+    m_proxy = ProxyFrame::create(this);
 
     auto *frameI = new QGroupBox(QStringLiteral("Internetadresse"), this);
     frameI->setObjectName(QStringLiteral("Frame_Internetadresse"));
@@ -73,12 +51,11 @@ Form_Verbindung::Form_Verbindung(QWidget *parent) : QDialog(parent)
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(frameV);
-    main->addWidget(frameP);
+    main->addWidget(m_proxy.frame);
     main->addWidget(frameI);
     const SettingsDialogRows rows = SettingsDialogRows::addTo(this, main);
     m_status = rows.status;
 
-    connect(m_proxy, &QCheckBox::toggled, this, &Form_Verbindung::proxyToggled);
     connect(rows.testen, &QPushButton::clicked, this, &Form_Verbindung::testen);
     connect(rows.uebernehmen, &QPushButton::clicked, this, &Form_Verbindung::uebernehmen);
     connect(rows.ok, &QPushButton::clicked, this, &Form_Verbindung::ok);
@@ -86,7 +63,6 @@ Form_Verbindung::Form_Verbindung(QWidget *parent) : QDialog(parent)
 
     connect(m_password, &QLineEdit::textEdited, this, [this] { m_passwordUnreadable = false; });
 
-    proxyToggled();
     load();
     fitTitle();
 }
@@ -126,30 +102,13 @@ void Form_Verbindung::load()
     m_password->setText(v.passwort);
     m_path->setText(v.verzeichnis);
     m_passiv->setChecked(v.passiv);
-    m_proxy->setChecked(v.proxyserver);
-    m_proxyName->setText(v.proxyname);
-    m_proxyBypass->setText(v.proxybypass);
+    m_proxy.use->setChecked(v.proxyserver);
+    m_proxy.name->setText(v.proxyname);
+    m_proxy.bypass->setText(v.proxybypass);
     m_adresse->setText(v.internetadresse);
-    proxyToggled();
     m_passwordUnreadable = c->passwordUnreadable;
     if (c->passwordUnreadable)
         m_status->setText(QStringLiteral("Passwort bitte neu eingeben!"));
-}
-
-void Form_Verbindung::proxyToggled()
-{
-    const bool on = m_proxy->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(m_proxyNameLabel), static_cast<QWidget *>(m_proxyBypassLabel),
-                       static_cast<QWidget *>(m_proxyName), static_cast<QWidget *>(m_proxyBypass)})
-        w->setEnabled(on);
-    for (QLineEdit *e : {m_proxyName, m_proxyBypass}) {
-        QPalette p = e->palette();
-        const QColor colour = QApplication::palette().color(on ? QPalette::Base : QPalette::Button);
-        p.setColor(QPalette::Active, QPalette::Base, colour);
-        p.setColor(QPalette::Inactive, QPalette::Base, colour);
-        p.setColor(QPalette::Disabled, QPalette::Base, colour);
-        e->setPalette(p);
-    }
 }
 
 TransferSettings Form_Verbindung::fromControls() const
@@ -161,9 +120,9 @@ TransferSettings Form_Verbindung::fromControls() const
     s.passwort = m_password->text();
     s.verzeichnis = m_path->text();
     s.passiv = m_passiv->isChecked();
-    s.proxyserver = m_proxy->isChecked();
-    s.proxyname = m_proxyName->text();
-    s.proxybypass = m_proxyBypass->text();
+    s.proxyserver = m_proxy.use->isChecked();
+    s.proxyname = m_proxy.name->text();
+    s.proxybypass = m_proxy.bypass->text();
     s.internetadresse = m_adresse->text();
     return s;
 }

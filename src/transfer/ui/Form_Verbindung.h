@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/SettingsDialogRows.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -26,15 +28,14 @@ public slots:
 
 private:
     void load();
-    void proxyToggled();
     void fitTitle();
     void changeEvent(QEvent *event) override;
     TransferSettings fromControls() const;
 
     QLineEdit *m_port, *m_server, *m_user, *m_password, *m_path;
-    QCheckBox *m_passiv, *m_proxy;
-    QLabel *m_proxyNameLabel, *m_proxyBypassLabel;
-    QLineEdit *m_proxyName, *m_proxyBypass, *m_adresse, *m_status;
+    QCheckBox *m_passiv;
+    ProxyFrame m_proxy;
+    QLineEdit *m_adresse, *m_status;
     // The stored password could not be opened with this account's key and was not typed
     // again yet.
     bool m_passwordUnreadable = false;
