@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include "support/Controls.h"
 
 using namespace vcm;
 
@@ -26,6 +29,27 @@ void picture(const QString &path, int w, int h)
     img.fill(Qt::red);
     QVERIFY(img.save(path, "PNG"));
 }
+
+// A window holding a pair's two lists, shown and active, so that they are used with the mouse.
+struct PairWindow
+{
+    QWidget w;
+    Dateiauswahlpaar pair{"Combo_Fu_Pfad", "Combo_Fu_Datei", &w};
+    explicit PairWindow(const QString &area)
+    {
+        pair.setAreaPath(area);
+        auto *layout = new QVBoxLayout(&w);
+        layout->addWidget(pair.folderList());
+        layout->addWidget(pair.fileList());
+        w.resize(300, 100);
+    }
+    bool show()
+    {
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+};
 
 } // namespace
 
@@ -176,11 +200,10 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, file);
         QFETCH(QString, value);
-        QWidget w;
-        Dateiauswahlpaar pair("Combo_Fu_Pfad", "Combo_Fu_Datei", &w);
-        pair.setAreaPath(area());
-        auto *label = new QLabel(&w);
-        pair.setPreview(label, QSize(98, 58));
+        PairWindow pw(area());
+        Dateiauswahlpaar &pair = pw.pair;
+        pair.setPreview(new QLabel(&pw.w), QSize(98, 58));
+        QVERIFY(pw.show());
         pair.zeige(stored);
         QCOMPARE(pair.folderList()->currentText(), folder);
         QCOMPARE(pair.fileList()->currentText(), file);
@@ -188,8 +211,8 @@ private slots:
         if (stored.startsWith(".."))
             QVERIFY(!pair.previewHasPicture());
         // A user's choice replaces the kept value.
-        pair.fileList()->setCurrentIndex(0);
-        emit pair.fileList()->activated(0);
+        test::chooseRow(pair.fileList(), 0);
+        QCOMPARE(pair.fileList()->currentIndex(), 0);
         QCOMPARE(pair.value(), QStringLiteral("emptydatei.gif"));
     }
 
@@ -213,21 +236,40 @@ private slots:
         QCOMPARE(label->size(), QSize(65, 58));
     }
 
-    void userChoosesFolderThenFile()
+    // Chosen with the mouse from the open lists: the list shows the entry clicked, and the pair
+    // yields it. Opening a list re-reads the disk first, so a file copied in meanwhile is offered.
+    void userChoosesWithTheMouse()
     {
-        QWidget w;
-        Dateiauswahlpaar pair("a", "b", &w);
-        pair.setAreaPath(area());
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("bilder");
+        touch(dir.filePath("a.gif"));
+        touch(dir.filePath("b.gif"));
+        touch(dir.filePath("bilder/logo.gif"));
+        PairWindow pw(dir.path());
+        Dateiauswahlpaar &pair = pw.pair;
         QStringList chosen;
         connect(&pair, &Dateiauswahlpaar::fileChosen, [&](const QString &v) { chosen << v; });
-        pair.zeige("zebra.gif");
-        const int bilder = pair.folderList()->findText("bilder");
-        pair.folderList()->setCurrentIndex(bilder);
-        emit pair.folderList()->activated(bilder);
+        QVERIFY(pw.show());
+        pair.zeige("a.gif");
+
+        test::chooseEntry(pair.fileList(), "b.gif");
+        QCOMPARE(pair.fileList()->currentText(), QStringLiteral("b.gif"));
+        QCOMPARE(pair.value(), QStringLiteral("b.gif"));
+
+        test::chooseEntry(pair.folderList(), "bilder");
+        QCOMPARE(pair.folderList()->currentText(), QStringLiteral("bilder"));
         QCOMPARE(pair.fileList()->currentText(), QStringLiteral("kein"));
-        pair.fileList()->setCurrentIndex(2);
-        emit pair.fileList()->activated(2);
-        QCOMPARE(chosen, (QStringList{"emptydatei.gif", "bilder\\logo.gif"}));
+        touch(dir.filePath("bilder/neu.gif"));
+        test::chooseEntry(pair.fileList(), "neu.gif");
+        QCOMPARE(pair.fileList()->currentText(), QStringLiteral("neu.gif"));
+        QCOMPARE(pair.value(), QStringLiteral("bilder\\neu.gif"));
+
+        // The same entry again, and the folder chosen again: each is a choice of its own.
+        test::chooseEntry(pair.fileList(), "neu.gif");
+        test::chooseEntry(pair.folderList(), "Hauptverzeichnis");
+        QCOMPARE(pair.fileList()->currentText(), QStringLiteral("kein"));
+        QCOMPARE(chosen, (QStringList{"b.gif", "emptydatei.gif", "bilder\\neu.gif", "bilder\\neu.gif",
+                                      "emptydatei.gif"}));
     }
 
     void focusRefreshes()

@@ -2,6 +2,8 @@
 
 #include "common/Dateiauswahl.h"
 
+#include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
@@ -22,7 +24,11 @@ void DateiauswahlCombo::showPopup()
 
 void DateiauswahlCombo::focusInEvent(QFocusEvent *event)
 {
-    emit refreshWanted();
+    // The open list hands the focus back when it closes, before the combo takes the entry that
+    // was clicked in it: a refill at that moment would lose the user's choice. The list was read
+    // when it opened.
+    if (event->reason() != Qt::PopupFocusReason && !view()->isVisible())
+        emit refreshWanted();
     QComboBox::focusInEvent(event);
 }
 
