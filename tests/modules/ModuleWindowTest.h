@@ -9,6 +9,7 @@
 #include "common/ui/WindowRegistry.h"
 #include "modules/ModuleWindows.h"
 #include "shell/ShellState.h"
+#include "support/Controls.h"
 #include "support/TestFiles.h"
 
 #include <QComboBox>
@@ -48,17 +49,11 @@ inline void clickItem(QListWidget *list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-// Picks the last entry with this text, as a user who opens the list and chooses it.
+// Picks the last entry with this text: the list opened with a click, the entry clicked in it.
 inline void pick(QComboBox *combo, const QString &text)
 {
-    int index = -1;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i) == text)
-            index = i;
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->setFocus();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    chooseEntry(combo, text);
+    QCOMPARE(combo->currentText(), text);
 }
 
 // A list window made narrower than its window buttons: the buttons move out to the left,

@@ -306,6 +306,8 @@ private slots:
         QCOMPARE(w->Dateiauswahl_Lesen(), QStringLiteral("emptydatei.gif"));
         pick(w->pair()->fileList(), "handbuch.pdf");
         QCOMPARE(w->Dateiauswahl_Lesen(), QStringLiteral("docs\\handbuch.pdf"));
+        click(w, "Cbt_Übernehmen");
+        QCOMPARE(fields(1).value(4), QStringLiteral("docs\\handbuch.pdf"));
     }
 
     void missingDownloadFolder()

@@ -1,5 +1,6 @@
 // The newsletter windows offscreen, used the way a user uses them, against loopback FTP
 // and HTTP servers.
+#include "support/Controls.h"
 #include "support/HttpTestServer.h"
 #include "Fenstertest.h"
 #include "support/TestFiles.h"
@@ -20,7 +21,6 @@
 #include "transfer/engine/TransferEngine.h"
 #include "transfer/engine/TransferSettings.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,14 +45,6 @@ void toggleEntry(QListWidget *list, const QString &text)
 {
     clickEntry(list, text);
     QTest::keyClick(list, Qt::Key_Space);
-}
-// Chooses a combo box entry from its open list, as a user does.
-void choose(QComboBox *combo, int index)
-{
-    combo->showPopup();
-    QAbstractItemView *view = combo->view();
-    view->setCurrentIndex(combo->model()->index(index, 0));
-    QTest::keyClick(view, Qt::Key_Return);
 }
 QString rec(const QString &id, const QString &vorname, const QString &gruppe, const QString &email)
 {
@@ -130,7 +122,7 @@ private slots:
         // The standard text, with a placeholder typed at the caret.
         auto *text = child<QPlainTextEdit>(&w, "TB_Standardtext");
         QTest::keyClicks(text, "Hallo ");
-        choose(child<QComboBox>(&w, "CB_Variabel"), 8);
+        chooseRow(child<QComboBox>(&w, "CB_Variabel"), 8);
         QCOMPARE(child<QComboBox>(&w, "CB_Variabel")->currentIndex(), 0);
         QCOMPARE(text->toPlainText(), QStringLiteral("Hallo <<PLZ/Ort>>"));
         click(&w, "Cbt_Übernehmen");
@@ -448,7 +440,7 @@ private slots:
         click(&w, "Cbt_Anhang_Löschen");
         QCOMPARE(texts(anhang), QStringList({"b.pdf"}));
         QCOMPARE(test::readBytes(file("newsletter/Zwei.txt")), QByteArray("info@site.de\r\nB\r\n1|b.pdf|\r\nText\r\n"));
-        choose(combo, 1);
+        chooseRow(combo, 1);
         QCOMPARE(combo->currentIndex(), 0);
         QCOMPARE(texts(anhang), QStringList({"a.pdf", "b.pdf"}));
         QCOMPARE(test::readBytes(file("newsletter/Zwei.txt")), QByteArray("info@site.de\r\nB\r\n2|a.pdf|b.pdf|\r\nText\r\n"));
@@ -638,7 +630,7 @@ private slots:
             QTest::keyClick(body, Qt::Key_Right);
         if (selectFrom >= 0)
             QTest::keyClick(body, Qt::Key_End, Qt::ShiftModifier);
-        choose(child<QComboBox>(&w, "CB_Variabel"), 1);
+        chooseRow(child<QComboBox>(&w, "CB_Variabel"), 1);
         QTEST(body->toPlainText(), "result");
         QVERIFY(body->hasFocus());
         QCOMPARE(child<QComboBox>(&w, "CB_Variabel")->currentIndex(), 0);

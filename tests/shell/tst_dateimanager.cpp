@@ -152,7 +152,7 @@ private slots:
         QVERIFY(!button("CmdAnpassen")->isEnabled());
         // The attachments' folder is missing in this project: it is made when shown.
         auto *combo = find<QComboBox>("Combo_Webseite");
-        combo->setCurrentIndex(3);
+        test::chooseEntry(combo, "Newsletter - Dateianhang");
         QVERIFY(QFileInfo(project("newsletter/anhang")).isDir());
         QCOMPARE(right()->folder(), project("newsletter/anhang"));
         QVERIFY(!lb->isEnabled());
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(!button("Cbt_Hinzufügen")->isEnabled());
         QVERIFY(m_messages.isEmpty());
         // Choosing a subfolder shows its files and enables its removal.
-        combo->setCurrentIndex(0);
+        test::chooseEntry(combo, "Seitenmanager");
         writeFile(project("basis/zeta/z.gif"), "z");
         QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, lb->visualItemRect(lb->item(2)).center());
         QCOMPARE(texts(right()), QStringList{"z.gif"});
@@ -171,7 +171,7 @@ private slots:
     {
         writeFile(project("download/info.pdf"), "pdf");
         open();
-        find<QComboBox>("Combo_Webseite")->setCurrentIndex(1);
+        test::chooseEntry(find<QComboBox>("Combo_Webseite"), "Download");
         auto *lb = find<QListWidget>("LB_Subdir");
         auto *box = find<QLineEdit>("TB_Subdir");
         QVERIFY(!box->isEnabled());
@@ -236,7 +236,7 @@ private slots:
             writeFile(pc(n), n.toUtf8());
         writeFile(project("galerie/groesse.png"), "alt");
         open();
-        find<QComboBox>("Combo_Webseite")->setCurrentIndex(2);
+        test::chooseEntry(find<QComboBox>("Combo_Webseite"), "Galerie");
         m_fm->setComputerFolder(pc());
         QVERIFY(!button("CBt_Kopieren_APlatz")->isEnabled());
         pick(left(), {"Hello World Ä.JPG", "Größe.PNG", "café.gif"});
@@ -363,7 +363,7 @@ private slots:
             m_messages << m;
             return ++asked == 1 ? MessageService::Answer::Retry : MessageService::Answer::Cancel;
         });
-        drives->setCurrentIndex(drives->count() - 1);
+        test::chooseRow(drives, drives->count() - 1);
         MessageService::setHandler([this](const MessageService::Message &m) {
             m_messages << m;
             return MessageService::Answer::Ok;

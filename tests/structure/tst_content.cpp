@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/Controls.h"
 #include "support/TestFiles.h"
 #include "support/EditingSurfaceTestMain.h"
 #include <QTreeWidgetItemIterator>
@@ -183,16 +184,13 @@ class ContentTest : public QObject
     {
         QVERIFY(f.editor()->evaluate("document.body.innerHTML = " + ZOVEdit::jsString(html) + "; 1"));
     }
+    // The folder, then the file, each chosen with the mouse from its open list.
     static void choosePicture(Dateiauswahlpaar *pair, const QString &folder, const QString &file)
     {
-        const int fi = pair->folderList()->findText(folder);
-        QVERIFY(fi >= 0);
-        pair->folderList()->setCurrentIndex(fi);
-        emit pair->folderList()->activated(fi);
-        const int i = pair->fileList()->findText(file);
-        QVERIFY(i > 0);
-        pair->fileList()->setCurrentIndex(i);
-        emit pair->fileList()->activated(i);
+        test::chooseEntry(pair->folderList(), folder);
+        test::chooseEntry(pair->fileList(), file);
+        QCOMPARE(pair->folderList()->currentText(), folder);
+        QCOMPARE(pair->fileList()->currentText(), file);
     }
 
 private slots:

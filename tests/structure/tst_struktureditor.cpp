@@ -1,5 +1,6 @@
 // The page structure editor window: page commands, clipboard, dragging, the property panel
 // and writing the page files.
+#include "common/Cp1252.h"
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/Dateiauswahlpaar.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/Controls.h"
 #include "support/TestFiles.h"
 #include "support/EditingSurfaceTestMain.h"
 #include <QRandomGenerator>
@@ -715,25 +717,39 @@ private slots:
         QCOMPARE(readFile("daten/basis.kiv"), basis);
     }
 
-    void previewChosenFromBasis()
+    // The page picture chosen with the mouse in the open lists, as a user does: the lists show
+    // it, the preview fits it, and "OK" stores it for the page.
+    void previewChosenWithTheMouse()
     {
         QImage img(200, 100, QImage::Format_RGB32);
         img.fill(Qt::blue);
         QDir(m_dir->path()).mkpath("basis/bilder");
         QVERIFY(img.save(m_dir->filePath("basis/bilder/logo.png")));
+        QVERIFY(img.copy(0, 0, 50, 40).save(m_dir->filePath("basis/klein.png")));
         standardSite();
         Form_Struktureditor f;
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
         Dateiauswahlpaar *pair = f.previewPair();
         QCOMPARE(pair->folderList()->currentText(), QStringLiteral("Hauptverzeichnis"));
         QCOMPARE(pair->preview()->size(), QSize(98, 58));
-        const int bilder = pair->folderList()->findText("bilder");
-        pair->folderList()->setCurrentIndex(bilder);
-        emit pair->folderList()->activated(bilder);
-        pair->fileList()->setCurrentIndex(1);
-        emit pair->fileList()->activated(1);
+
+        test::chooseEntry(pair->fileList(), "klein.png");
+        QCOMPARE(pair->fileList()->currentText(), QStringLiteral("klein.png"));
+        QCOMPARE(pair->preview()->size(), QSize(50, 40));
+        test::chooseEntry(pair->folderList(), "bilder");
+        QCOMPARE(pair->fileList()->currentText(), QStringLiteral("kein"));
+        test::chooseEntry(pair->fileList(), "logo.png");
+        QCOMPARE(pair->folderList()->currentText(), QStringLiteral("bilder"));
+        QCOMPARE(pair->fileList()->currentText(), QStringLiteral("logo.png"));
         QCOMPARE(pair->preview()->size(), QSize(98, 49));
-        click(f, "Kontakt");
-        QCOMPARE(f.pages().BasisArray[0].Preview, QStringLiteral("bilder\\logo.png"));
+
+        QTest::mouseClick(f.findChild<QPushButton *>("Cbt_OK"), Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        const QStringList home = Cp1252::decode(readFile("daten/basis.kiv")).split("\r\n").value(1).split('\t');
+        QCOMPARE(home.value(2), QStringLiteral("Home<br>Start"));
+        QCOMPARE(home.value(4), QStringLiteral("bilder\\logo.png"));
     }
 
     void tabSwitchStoresPanel()

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/Controls.h"
 #include "support/EditingSurfaceTestMain.h"
 #include <QTimer>
 #include <QToolBar>
@@ -522,8 +523,7 @@ private slots:
         QVERIFY(!action("undo")->isEnabled());
         const QString arg = command.section(':', 1);
         if (command == "class") {
-            cssClass()->setCurrentIndex(2); // "Titel"
-            emit cssClass()->activated(2);
+            test::chooseEntry(cssClass(), "Titel");
         } else if (command.startsWith("source:")) {
             press("code");
             m_edit->findChild<QPlainTextEdit *>("Code")->setPlainText(arg);
@@ -566,8 +566,7 @@ private slots:
         QVERIFY(load("<P class=std>Hallo Welt</P>"));
         focusSurface();
         QVERIFY(selectText("Welt"));
-        cssClass()->setCurrentIndex(2);
-        emit cssClass()->activated(2);
+        test::chooseEntry(cssClass(), "Titel");
         const QString classed = "<p class=\"std\">Hallo <span class=\"tit\">Welt</span></p>";
         QTRY_COMPARE(body(), classed);
         QTRY_VERIFY(action("undo")->isEnabled());
@@ -604,8 +603,7 @@ private slots:
         press("fett");
         QTRY_VERIFY(body().contains("<b>"));
         const QString bold = body();
-        cssClass()->setCurrentIndex(2);
-        emit cssClass()->activated(2);
+        test::chooseEntry(cssClass(), "Titel");
         QTRY_VERIFY(body().contains("tit"));
         const QString classed = body();
         // Ctrl+Z walks back one step at a time, Ctrl+Y forward again.
@@ -706,8 +704,7 @@ private slots:
             QVERIFY(selectNode(what, true));
         QComboBox *c = cssClass();
         QVERIFY(c->isEnabled());
-        c->setCurrentIndex(2); // "Titel"
-        emit c->activated(2);
+        test::chooseEntry(c, "Titel");
         QCOMPARE(body(), expected);
     }
 
