@@ -416,16 +416,19 @@ private slots:
         writeData("impressum.kiv", {"<span class='std'></span>", ""});
         Form_Editor w(config());
         w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         RichTextEditor *e = w.editor();
         QTextEdit *box = e->box();
         QVERIFY(box->toPlainText().isEmpty());
         QTest::keyClicks(box, "x");
         QCOMPARE(test::dumpFormat(formatAt(box, 0)), QStringLiteral("[Arial 10 000000]"));
 
-        // Titel from the combo, text typed, all deleted: the next character is in Titel again.
-        e->comboSchrift()->setFocus();
-        QTest::keyClick(e->comboSchrift(), Qt::Key_End);
+        // Titel chosen from the open combo list, text typed, all deleted: the next character
+        // is in Titel again.
+        test::chooseEntry(e->comboSchrift(), "Titel");
         QCOMPARE(e->comboSchrift()->currentText(), QStringLiteral("Titel"));
+        QVERIFY(box->hasFocus());
         QTest::keyClicks(box, "z");
         QCOMPARE(test::dumpFormat(formatAt(box, 1)), QStringLiteral("[Verdana 14 003366]"));
         selectAll(box); // mixed styles: the combo keeps "Titel"
