@@ -223,7 +223,8 @@ bool startVsftpd(Server &server, const QString &work)
     std::filesystem::permissions(work.toStdString(), std::filesystem::perms::owner_all
                                  | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
                                  | std::filesystem::perms::others_read | std::filesystem::perms::others_exec, ec);
-    std::filesystem::permissions(server.root.toStdString(), std::filesystem::perms::all, ec);
+    // vsftpd refuses an anonymous root it may write to: the root stays closed, the folders
+    // below it are open (resetFolder).
     server.user = QStringLiteral("anonymous");
     server.password = QStringLiteral("bench@localhost");
     for (int attempt = 0; attempt < 5 && !server.port; ++attempt) {
@@ -249,6 +250,7 @@ bool startVsftpd(Server &server, const QString &work)
                     .toUtf8());
         f.close();
         server.process.start(program, {conf});
+        server.process.waitForStarted();
         // Ready once a login on the port is answered.
         for (int i = 0; i < 100 && server.process.state() == QProcess::Running; ++i) {
             QTcpSocket s;
@@ -445,7 +447,7 @@ int main(int argc, char **argv)
         freshServer(server, small);
         engineRun(engine, small);
         windowRun(window, small);
-        const QString target = QStringLiteral("lftp_basis");
+        const QString target = QStringLiteral("kiv_data/lftp_basis");
         resetFolder(server.root + "/" + target);
         QDir(server.root).rmdir(target);
         lftp(server, small.root + "/basis", target);
@@ -497,7 +499,7 @@ int main(int argc, char **argv)
             engineSide();
         }
 
-        const QString target = QStringLiteral("lftp_basis");
+        const QString target = QStringLiteral("kiv_data/lftp_basis");
         resetFolder(server.root + "/" + target);
         QDir(server.root).rmdir(target);
         takeCommands(server);
@@ -553,7 +555,7 @@ int main(int argc, char **argv)
         QList<double> windowTimes, engineTimes, lftpTimes;
         QStringList memory, waiting;
         memory << QString::number(rssKb());
-        const QString target = QStringLiteral("lftp_basis");
+        const QString target = QStringLiteral("kiv_data/lftp_basis");
         for (int run = 0; run < kRuns; ++run) {
             waiting << QString::number(timeWaitSockets());
             freshServer(server, big);
