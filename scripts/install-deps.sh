@@ -9,6 +9,7 @@ packages=(
   python3-pyftpdlib fonts-dejavu-core
   xvfb x11-utils openbox
   zip unzip
+  vsftpd lftp
 )
 
 missing=()
@@ -22,3 +23,8 @@ sudo=""
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# vsftpd is here for the publishing benchmark, which starts its own on a loopback port: the
+# system's FTP service the package sets up is not wanted.
+if [[ " ${missing[*]} " == *" vsftpd "* ]] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+  $sudo systemctl disable --now vsftpd >/dev/null 2>&1 || true
+fi

@@ -20,7 +20,13 @@
 // in turns, with every time: a run of a tenth of a second needs more than three samples to
 // tell a change in the window from a noisy moment of the machine.
 //
-// Run: build/bench/transfer/bench_transfer [--no-large] [--trace] [--unchanged N]   (offscreen by itself)
+// --vsftpd: the server is vsftpd (Debian's package; installed when missing) instead of the
+// Python server, started on a free loopback port with its own configuration in a temporary
+// folder (anonymous login with write rights) and stopped by its PID: lftp's per-file time
+// commands cost less there, as on the servers the sites run on.
+//
+// Run: build/bench/transfer/bench_transfer [--vsftpd] [--no-large] [--trace] [--unchanged N]
+// (offscreen by itself)
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "transfer/engine/PasswordProtection.h"
@@ -34,7 +40,10 @@
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,6 +65,10 @@ struct Server
     QString root;
     QString log;
     int port = 0;
+    bool vsftpd = false;
+    QString user = QStringLiteral("user");
+    QString password = QStringLiteral("secret");
+    QString name() const { return vsftpd ? QStringLiteral("vsftpd") : QStringLiteral("pyftpdlib"); }
 };
 
 bool ensureLftp()
@@ -80,11 +93,14 @@ void makeTree(const QString &base, int folders)
     }
 }
 
+// Server folders are written by vsftpd's anonymous user too: open to everybody.
 void resetFolder(const QString &path)
 {
     std::error_code ec;
     std::filesystem::remove_all(path.toStdString(), ec);
     QDir().mkpath(path);
+    for (const QString &folder : {path, QFileInfo(path).path()})
+        std::filesystem::permissions(folder.toStdString(), std::filesystem::perms::all, ec);
 }
 
 // What the server received since the last call, as "2000 STOR, 39 MKD, …" (the log is emptied).
@@ -93,9 +109,17 @@ QString takeCommands(const Server &server)
     QFile f(server.log);
     QMap<QByteArray, int> counts;
     if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : f.readAll().split('\n'))
+        for (QByteArray line : f.readAll().split('\n')) {
+            // vsftpd: '... FTP command: Client "127.0.0.1", "STOR a.gif"'
+            const qsizetype at = line.indexOf("FTP command: Client \"");
+            if (server.vsftpd) {
+                if (at < 0)
+                    continue;
+                line = line.mid(line.indexOf("\", \"", at) + 4);
+            }
             if (!line.isEmpty())
                 ++counts[line.split(' ').first().toUpper()];
+        }
         f.close();
     }
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -134,6 +158,15 @@ QString timeText(const QList<double> &v)
     return QStringLiteral("%1 s (%2)").arg(median(v), 0, 'f', 3).arg(runs.join(QLatin1Char(' ')));
 }
 
+// Run by run: "0.62 0.66 0.60".
+QString ratiosText(const QList<double> &a, const QList<double> &b)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
+        out << QString::number(a[i] / b[i], 'f', 2);
+    return out.join(QLatin1Char(' '));
+}
+
 QString lftpScript(const QString &local, const QString &target)
 {
     return QStringLiteral("set ftp:ssl-allow no; set ftp:passive-mode on; set net:max-retries 1; "
@@ -144,7 +177,7 @@ QString lftpScript(const QString &local, const QString &target)
 void lftp(const Server &server, const QString &local, const QString &target)
 {
     QProcess p;
-    p.start("lftp", {"-u", "user,secret", "-p", QString::number(server.port), "-e", lftpScript(local, target),
+    p.start("lftp", {"-u", server.user + QLatin1Char(',') + server.password, "-p", QString::number(server.port), "-e", lftpScript(local, target),
                      "127.0.0.1"});
     p.waitForFinished(-1);
     if (p.exitCode() != 0)
@@ -162,6 +195,80 @@ long rssKb()
     return 0;
 }
 
+bool startPyftpdlib(Server &server)
+{
+    server.process.start("/usr/bin/python3", {QStringLiteral(VCM_SOURCE_DIR "/tests/transfer/ftpserver.py"),
+                                              server.root, server.log});
+    while (server.port == 0 && server.process.waitForReadyRead(10000)) {
+        while (server.process.canReadLine()) {
+            const QByteArray line = server.process.readLine().trimmed();
+            if (line.startsWith("PORT "))
+                server.port = line.mid(5).toInt();
+        }
+    }
+    return server.port != 0;
+}
+
+// vsftpd in the foreground on a free loopback port, anonymous with write rights, chrooted to
+// the server folder, every command logged; stopped by its PID at the end like pyftpdlib.
+bool startVsftpd(Server &server, const QString &work)
+{
+    const QString program = QStringLiteral("/usr/sbin/vsftpd");
+    if (!QFileInfo::exists(program)) {
+        std::printf("vsftpd missing: apt-get install -y vsftpd\n");
+        QProcess::execute("apt-get", {"install", "-y", "--no-install-recommends", "vsftpd"});
+    }
+    QDir().mkpath(QStringLiteral("/var/run/vsftpd/empty"));
+    std::error_code ec;
+    std::filesystem::permissions(work.toStdString(), std::filesystem::perms::owner_all
+                                 | std::filesystem::perms::group_read | std::filesystem::perms::group_exec
+                                 | std::filesystem::perms::others_read | std::filesystem::perms::others_exec, ec);
+    // vsftpd refuses an anonymous root it may write to: the root stays closed, the folders
+    // below it are open (resetFolder).
+    server.user = QStringLiteral("anonymous");
+    server.password = QStringLiteral("bench@localhost");
+    for (int attempt = 0; attempt < 5 && !server.port; ++attempt) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return false;
+        const int port = probe.serverPort();
+        probe.close();
+        const QString conf = work + QStringLiteral("/vsftpd.conf");
+        QFile f(conf);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.write(QStringLiteral(
+                    "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=%1\nbackground=NO\n"
+                    "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\nanon_root=%2\n"
+                    "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                    "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
+                    "allow_writeable_chroot=YES\nseccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\n"
+                    "pasv_enable=YES\nmax_clients=0\nmax_per_ip=0\nuse_localtime=NO\n"
+                    "xferlog_enable=YES\nxferlog_std_format=NO\nlog_ftp_protocol=YES\nvsftpd_log_file=%3\n")
+                    .arg(port)
+                    .arg(server.root, server.log)
+                    .toUtf8());
+        f.close();
+        server.process.start(program, {conf});
+        server.process.waitForStarted();
+        // Ready once a login on the port is answered.
+        for (int i = 0; i < 100 && server.process.state() == QProcess::Running; ++i) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, quint16(port));
+            if (s.waitForConnected(100) && s.waitForReadyRead(1000) && s.readLine().startsWith("220")) {
+                server.port = port;
+                break;
+            }
+            QThread::msleep(20);
+        }
+        if (!server.port) {
+            server.process.kill();
+            server.process.waitForFinished();
+        }
+    }
+    return server.port != 0;
+}
+
 // One project folder with its tree in basis\, mirrored to kiv_data/basis/.
 struct Project
 {
@@ -175,8 +282,8 @@ Project makeProject(const QString &root, int folders, const Server &server)
     TransferSettings s;
     s.port = QString::number(server.port);
     s.servername = "127.0.0.1";
-    s.benutzername = "user";
-    s.passwort = "secret";
+    s.benutzername = server.user;
+    s.passwort = server.password;
     s.passiv = true;
     TransferSettingsFile::save(root, s);
     DataFile::writeLines(root + "/zevedo.ini", {"[SEITENMANAGER]", "basis\\>kiv_data/basis/"});
@@ -309,16 +416,8 @@ int main(int argc, char **argv)
     server.root = work.filePath("server");
     server.log = work.filePath("commands.log");
     QDir().mkpath(server.root);
-    server.process.start("/usr/bin/python3", {QStringLiteral(VCM_SOURCE_DIR "/tests/transfer/ftpserver.py"),
-                                              server.root, server.log});
-    while (server.port == 0 && server.process.waitForReadyRead(10000)) {
-        while (server.process.canReadLine()) {
-            const QByteArray line = server.process.readLine().trimmed();
-            if (line.startsWith("PORT "))
-                server.port = line.mid(5).toInt();
-        }
-    }
-    if (!server.port) {
+    server.vsftpd = app.arguments().contains(QStringLiteral("--vsftpd"));
+    if (server.vsftpd ? !startVsftpd(server, work.path()) : !startPyftpdlib(server)) {
         std::printf("FTP server did not start\n");
         return 1;
     }
@@ -348,7 +447,7 @@ int main(int argc, char **argv)
         freshServer(server, small);
         engineRun(engine, small);
         windowRun(window, small);
-        const QString target = QStringLiteral("lftp_basis");
+        const QString target = QStringLiteral("kiv_data/lftp_basis");
         resetFolder(server.root + "/" + target);
         QDir(server.root).rmdir(target);
         lftp(server, small.root + "/basis", target);
@@ -359,17 +458,18 @@ int main(int argc, char **argv)
             w << windowRun(window, small);
             l << seconds([&] { lftp(server, small.root + "/basis", target); });
         }
-        std::printf("unchanged republish of %d files, %d runs each\n  engine %s\n  window %s\n  lftp   %s\n",
-                    small.files, runs, qPrintable(timeText(e)), qPrintable(timeText(w)), qPrintable(timeText(l)));
+        std::printf("unchanged republish of %d files on %s, %d runs each\n  engine %s\n  window %s\n  lftp   %s\n",
+                    small.files, qPrintable(server.name()), runs, qPrintable(timeText(e)), qPrintable(timeText(w)), qPrintable(timeText(l)));
         std::printf("  window / engine %.2f (goal <= 1.1), window / lftp %.2f (goal <= 0.6)\n",
                     median(w) / median(e), median(w) / median(l));
+        std::printf("  window / lftp run by run: %s\n", qPrintable(ratiosText(w, l)));
         server.process.kill();
         server.process.waitForFinished();
         return 0;
     }
 
-    std::printf("%d files of 2-4 KB in 40 folders, loopback FTP (pyftpdlib), median of %d runs\n", small.files,
-                kRuns);
+    std::printf("%d files of 2-4 KB in 40 folders, loopback FTP (%s), median of %d runs\n", small.files,
+                qPrintable(server.name()), kRuns);
     std::printf("lftp command: %s\n", qPrintable(lftpScript("<local>", "<target>")));
 
     QList<double> engineFirst, windowFirst, lftpFirst, engineAgain, windowAgain, lftpAgain;
@@ -399,7 +499,7 @@ int main(int argc, char **argv)
             engineSide();
         }
 
-        const QString target = QStringLiteral("lftp_basis");
+        const QString target = QStringLiteral("kiv_data/lftp_basis");
         resetFolder(server.root + "/" + target);
         QDir(server.root).rmdir(target);
         takeCommands(server);
@@ -455,7 +555,7 @@ int main(int argc, char **argv)
         QList<double> windowTimes, engineTimes, lftpTimes;
         QStringList memory, waiting;
         memory << QString::number(rssKb());
-        const QString target = QStringLiteral("lftp_basis");
+        const QString target = QStringLiteral("kiv_data/lftp_basis");
         for (int run = 0; run < kRuns; ++run) {
             waiting << QString::number(timeWaitSockets());
             freshServer(server, big);
@@ -487,8 +587,10 @@ int main(int argc, char **argv)
     const double rWE1 = wF / eF, rWE2 = wA / eA, rF = wF / lF, rA = wA / lA;
     std::printf("  window / engine, first publish:  %.2f (goal <= 1.1) %s\n", rWE1, verdict(rWE1 <= 1.1));
     std::printf("  window / engine, unchanged:      %.2f (goal <= 1.1) %s\n", rWE2, verdict(rWE2 <= 1.1));
-    std::printf("  window / lftp, first publish:    %.2f (goal <= 0.8) %s\n", rF, verdict(rF <= 0.8));
-    std::printf("  window / lftp, unchanged:        %.2f (goal <= 0.6) %s\n", rA, verdict(rA <= 0.6));
+    std::printf("  window / lftp, first publish:    %.2f (goal <= 0.8) %s  run by run: %s\n", rF, verdict(rF <= 0.8),
+                qPrintable(ratiosText(windowFirst, lftpFirst)));
+    std::printf("  window / lftp, unchanged:        %.2f (goal <= 0.6) %s  run by run: %s\n", rA, verdict(rA <= 0.6),
+                qPrintable(ratiosText(windowAgain, lftpAgain)));
     std::printf("  longest event gap:               %.1f ms (goal <= 100) %s\n", longestGapMs,
                 verdict(longestGapMs <= 100));
     if (large) {

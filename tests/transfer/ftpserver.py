@@ -1,12 +1,14 @@
 """Loopback FTP server for the transfer tests and the benchmark.
 
 Usage: ftpserver.py ROOT COMMANDLOG [--user U --password P] [--fail-stor N] [--drop-stor N]
-       [--refuse-mkd] [--no-mlsd] [--read-limit BYTES_PER_SECOND]
+       [--refuse-mkd] [--no-mlsd] [--no-mlst] [--read-limit BYTES_PER_SECOND]
        [--utf8 | --bytes | --no-feat] [--login-delay SECONDS]
 By default names are taken as bytes (stored as they come) while FEAT announces UTF8.
 --utf8: names are UTF-8 as pyftpdlib has them by default (bad bytes become U+FFFD).
 --bytes: names are bytes and FEAT does not announce UTF8 (like vsftpd).
 --no-feat: names are bytes and FEAT is an unknown command.
+--no-mlsd: MLSD is refused although FEAT offers MLST; --no-mlst: neither is known nor offered
+(like vsftpd).
 --login-delay: the answer to PASS comes only after that many seconds.
 Prints "PORT <n>" once it listens on 127.0.0.1.
 Every received command is appended to COMMANDLOG as one line of raw bytes (PASS hidden).
@@ -27,6 +29,7 @@ ap.add_argument("--fail-stor", type=int, default=0)
 ap.add_argument("--drop-stor", type=int, default=0)
 ap.add_argument("--refuse-mkd", action="store_true")
 ap.add_argument("--no-mlsd", action="store_true")
+ap.add_argument("--no-mlst", action="store_true")
 ap.add_argument("--read-limit", type=int, default=0)
 ap.add_argument("--utf8", action="store_true")
 ap.add_argument("--bytes", action="store_true")
@@ -41,8 +44,10 @@ stor_count = [0]
 class Handler(FTPHandler):
     unicode_errors = "replace" if args.utf8 else "surrogateescape"
     proto_cmds = FTPHandler.proto_cmds.copy()
-    if args.no_mlsd:
+    if args.no_mlsd or args.no_mlst:
         proto_cmds.pop("MLSD", None)
+    if args.no_mlst:
+        proto_cmds.pop("MLST", None)
     if args.no_feat:
         proto_cmds.pop("FEAT", None)
 

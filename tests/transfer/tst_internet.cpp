@@ -146,11 +146,14 @@ private slots:
                                                  "MKD kiv_data/neu", "RMD kiv_data/neu"}));
     }
 
+    // The same folder listed by MLSD, by LIST after a refused MLSD, and by LIST alone where
+    // FEAT offers no MLST (then MLSD is never asked for).
     void listingMlsdAndList()
     {
-        QSet<QPair<QString, bool>> sets[2];
-        for (int i = 0; i < 2; ++i) {
-            FtpTestServer srv(i == 0 ? QStringList() : QStringList{"--no-mlsd"});
+        const QList<QStringList> servers{{}, {"--no-mlsd"}, {"--no-mlst"}};
+        QSet<QPair<QString, bool>> sets[3];
+        for (int i = 0; i < 3; ++i) {
+            FtpTestServer srv(servers[i]);
             srv.put("d/with space.gif");
             srv.put("d/.htaccess");
             srv.put("d/Sub1/inner.txt");
@@ -162,10 +165,17 @@ private slots:
             for (const auto &e : *entries)
                 sets[i].insert({e.name, e.isFolder});
             QVERIFY(!c->list("fehlt/").has_value());
-            if (i == 1)
-                QVERIFY(srv.commands().contains("LIST d"));
+            QByteArrayList sent;
+            for (const QByteArray &cmd : srv.commands())
+                if (cmd.startsWith("MLSD") || cmd.startsWith("LIST"))
+                    sent << cmd;
+            const QByteArrayList expected[3] = {{"MLSD d", "MLSD fehlt"},
+                                                {"MLSD d", "LIST d", "MLSD fehlt", "LIST fehlt"},
+                                                {"LIST d", "LIST fehlt"}};
+            QCOMPARE(sent, expected[i]);
         }
         QCOMPARE(sets[0], sets[1]);
+        QCOMPARE(sets[0], sets[2]);
         QVERIFY(sets[0].contains({"with space.gif", false}));
         QVERIFY(sets[0].contains({"Sub1", true}));
         QVERIFY(sets[0].contains({".htaccess", false}));

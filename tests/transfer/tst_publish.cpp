@@ -288,6 +288,28 @@ private slots:
         QVERIFY(!run.engine.SitzungsHandle && !run.engine.VerbindungsHandle);
     }
 
+    // A transfer log that cannot be saved (a full disk; here a folder in its place) ends the
+    // run aborted: the files stay on the server, but the next run could not tell they arrived.
+    void unsavedTransferLogAborts()
+    {
+        FtpTestServer srv;
+        srv.put("kiv_data/daten/.keep");
+        Project p;
+        p.settings(srv.port());
+        p.ini({"[SEITENMANAGER]", "daten\\basis.kiv>kiv_data/daten/basis.kiv"});
+        p.file("daten/basis.kiv", "pages");
+        QVERIFY(QDir(p.root()).mkdir("kivfiles.log"));
+        Run run(p);
+        run.engine.Aktualisierungsstatus = 1;
+        const QStringList lines = run.publish({"[SEITENMANAGER]"});
+        QCOMPARE(lines.mid(lines.size() - 7),
+                 (QStringList{"", "LOG-Datei wird gespeichert.", "Fehler!", "\"kivfiles.log\" kann nicht geschrieben werden!",
+                              "Verbindung beendet.", "Aktualisierung abgebrochen!", ""}));
+        QCOMPARE(run.engine.Aktualisierungsstatus, 0);
+        QCOMPARE(srv.read("kiv_data/daten/basis.kiv"), QByteArray("pages"));
+        QVERIFY(p.read("zevedo.log").endsWith("Aktualisierung abgebrochen!\r\n\r\n\r\n"));
+    }
+
     void missingSectionAndExterneElemente()
     {
         FtpTestServer srv;
@@ -511,14 +533,19 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QByteArray>("onServer");
-        QTest::newRow("utf-8 server") << "--utf8" << QByteArray("kiv_data/basis/\xc3\xbc" "ber.gif");
-        QTest::newRow("byte server") << "--bytes" << QByteArray("kiv_data/basis/\xfc" "ber.gif");
-        QTest::newRow("server without FEAT") << "--no-feat" << QByteArray("kiv_data/basis/\xfc" "ber.gif");
+        QTest::addColumn<QByteArray>("listing");
+        QTest::newRow("utf-8 server") << "--utf8" << QByteArray("kiv_data/basis/\xc3\xbc" "ber.gif")
+                                      << QByteArray("MLSD kiv_data/basis");
+        QTest::newRow("byte server") << "--bytes" << QByteArray("kiv_data/basis/\xfc" "ber.gif")
+                                     << QByteArray("MLSD kiv_data/basis");
+        QTest::newRow("server without FEAT") << "--no-feat" << QByteArray("kiv_data/basis/\xfc" "ber.gif")
+                                             << QByteArray("LIST kiv_data/basis");
     }
     void umlautNames()
     {
         QFETCH(QString, mode);
         QFETCH(QByteArray, onServer);
+        QFETCH(QByteArray, listing);
         FtpTestServer srv({mode});
         srv.put("kiv_data/basis/.keep");
         Project p;
@@ -536,12 +563,12 @@ private slots:
 
         srv.clearCommands();
         run.publish({"[SEITENMANAGER]"});
-        QCOMPARE(srv.commands(), QByteArrayList{"MLSD kiv_data/basis"});
+        QCOMPARE(srv.commands(), QByteArrayList{listing});
 
         std::filesystem::remove(disk);
         srv.clearCommands();
         run.publish({"[SEITENMANAGER]"});
-        QCOMPARE(srv.commands(), (QByteArrayList{"MLSD kiv_data/basis", "STOR " + onServer}));
+        QCOMPARE(srv.commands(), (QByteArrayList{listing, "STOR " + onServer}));
         QVERIFY(std::filesystem::exists(disk));
         QCOMPARE(run.engine.Aktualisierungsstatus, 2);
     }

@@ -204,6 +204,9 @@ struct FtpConnection::Impl
     QByteArray password;
     bool passive = false;
     bool utf8 = false;
+    // MLSD is asked for only where FEAT offers MLST: a server that does not offer it answers
+    // every listing twice otherwise (a refusal, then LIST).
+    bool mlsd = false;
     bool closed = false;
     bool busy = false;
     QByteArray proxy, noProxy;
@@ -420,7 +423,8 @@ std::unique_ptr<FtpConnection> FtpConnection::connect(InternetSession &session, 
         opts = curl_slist_append(opts, "*OPTS UTF8 ON");
     // A listing only needs to tell files from folders: without the other facts (size,
     // time, permissions) the server has less to look up and send for every name.
-    if (announcesFeature(reply, "MLST"))
+    d.mlsd = announcesFeature(reply, "MLST");
+    if (d.mlsd)
         opts = curl_slist_append(opts, "*OPTS MLST type;");
     if (opts && d.usable() && d.prepare(QByteArray())) {
         curl_easy_setopt(d.easy, CURLOPT_NOBODY, 1L);
@@ -545,24 +549,26 @@ std::optional<QList<FtpConnection::Entry>> FtpConnection::list(const QString &se
         return std::nullopt;
     }
     QByteArray text;
-    curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, "MLSD");
-    curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, appendToBuffer);
-    curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &text);
-    m_lastResult = d->perform();
-    if (m_lastResult == CURLE_OK) {
-        if (auto entries = parseMlsd(text, d->utf8))
-            return entries;
-    } else {
-        long code = 0;
-        if (d->easy)
-            curl_easy_getinfo(d->easy, CURLINFO_RESPONSE_CODE, &code);
-        if (code != 500 && code != 502)
+    if (d->mlsd) {
+        curl_easy_setopt(d->easy, CURLOPT_CUSTOMREQUEST, "MLSD");
+        curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, appendToBuffer);
+        curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &text);
+        m_lastResult = d->perform();
+        if (m_lastResult == CURLE_OK) {
+            if (auto entries = parseMlsd(text, d->utf8))
+                return entries;
+        } else {
+            long code = 0;
+            if (d->easy)
+                curl_easy_getinfo(d->easy, CURLINFO_RESPONSE_CODE, &code);
+            if (code != 500 && code != 502)
+                return std::nullopt;
+        }
+        if (!d->usable() || !d->prepare(path))
             return std::nullopt;
+        text.clear();
     }
-    // The server knows no MLSD: plain LIST and the common listing formats.
-    if (!d->usable() || !d->prepare(path))
-        return std::nullopt;
-    text.clear();
+    // No MLSD (not offered, or refused after all): plain LIST and the common listing formats.
     curl_easy_setopt(d->easy, CURLOPT_WRITEFUNCTION, appendToBuffer);
     curl_easy_setopt(d->easy, CURLOPT_WRITEDATA, &text);
     m_lastResult = d->perform();

@@ -420,11 +420,13 @@ void TransferEngine::StarteAktualisierung()
     }
     closeHandles();
     Statusmeldung(QString());
-    m_log.SpeichereLogDatei(projectPath(kLogFile));
+    // Without its transfer log the next run cannot tell what arrived: not a success, even
+    // though the files are on the server.
+    const bool logSaved = m_log.SpeichereLogDatei(projectPath(kLogFile));
     Statusmeldung(QStringLiteral("Verbindung beendet."));
-    Statusmeldung(kFinishedOk);
+    Statusmeldung(logSaved ? kFinishedOk : kFinishedAborted);
     finished = true;
-    finishRun(true);
+    finishRun(logSaved);
 }
 
 void TransferEngine::AbbruchAktualisierung()
