@@ -25,8 +25,15 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 if command -v openbox >/dev/null && command -v xprop >/dev/null; then
   openbox >"$tmp/wm.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  # Window activation needs the window manager: wait for it by the clock (a loaded machine
+  # makes every xprop slow), and say so when it never came.
+  deadline=$((SECONDS + 60))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if [ $SECONDS -ge $deadline ]; then
+      echo "xvfb-test: the window manager did not start within 60 s" >&2
+      cat "$tmp/wm.log" >&2
+      break
+    fi
     sleep 0.05
   done
 fi
