@@ -133,6 +133,24 @@ private slots:
         }
     }
 
+    // The ticker's text and link take at most 10,000 characters from the user; a longer
+    // stored value is shown whole (see the stored-values test) but cannot grow.
+    void tickerLimitsWhatIsTyped()
+    {
+        write("ticker.kiv", "1\r\nkurz\r\n25\r\n" + QByteArray(12000, 'L') + "\r\n1\r\n0\r\n0\r\n");
+        Form_Ticker w;
+        w.show();
+        QLineEdit *text = child(&w, "TB_Text");
+        paste(text, QString(12000, 'x'));
+        QCOMPARE(text->text().size(), 10000);
+        QLineEdit *link = child(&w, "TB_Link");
+        QCOMPARE(link->text().size(), 12000);
+        link->setFocus();
+        link->end(false);
+        QTest::keyClicks(link, "yz");
+        QCOMPARE(link->text(), QString(12000, 'L'));
+    }
+
     // A bad flag in line 1 does not stop the loading: the later lines are there, and the
     // next save keeps them.
     void tickerBadFlagKeepsTheRest()
