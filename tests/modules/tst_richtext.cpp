@@ -226,8 +226,15 @@ private slots:
         QTest::newRow("line ends in the source are no text")
             << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs20 Zei\r\nle\\par\r\n\\par\r\n}" << Scope::Document
             << "[Arial 10 000000]Zeile¶";
-        QTest::newRow("empty document") << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs17\\par\r\n}"
-                                        << Scope::Document << "";
+        // An empty text keeps the format of its paragraph mark: it is what the text is in.
+        QTest::newRow("empty document")
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Verdana;}}{\\colortbl ;\\red0\\green51\\blue102;}"
+               "\\pard\\cf1\\f1\\fs17\\par\r\n}"
+            << Scope::Document << "[Verdana 8.5 003366]";
+        QTest::newRow("unicode and escaped font names")
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 \\u-211?\\u-205? \\u26126?\\u26397?;}"
+               "{\\f1\\fnil\\fcharset0 \\uc2\\u937XY\\uc1  Gro\\'df\\u9?;}}\\fs20 a\\f1 b}"
+            << Scope::Document << QString::fromUtf8("[ＭＳ 明朝 10 000000]a[Ω Groß\t 10 000000]b");
         QTest::newRow("paragraph formats dropped")
             << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\li720\\fs20 a\\strike\\super b\\highlight3\\cb2 "
                "c}"
@@ -246,7 +253,7 @@ private slots:
     void rtfRoundTrip_data()
     {
         QTest::addColumn<Runs>("runs");
-        QTest::newRow("empty") << Runs{};
+        QTest::newRow("empty text in a style") << Runs{{QString(), kTitel}};
         QTest::newRow("styles and breaks")
             << Runs{{"Titel" + P, with(kTitel, "b")},
                     {"Text ", kStd},
@@ -259,12 +266,21 @@ private slots:
         QTest::newRow("empty paragraphs at the end") << Runs{{"a" + P + P + P, kStd}};
         QTest::newRow("only paragraph marks") << Runs{{P + P, kStd}};
         QTest::newRow("face with special characters") << Runs{{"a", fmt(QString::fromUtf8("Schrift {ä};\\"), 8, "FFFFFF")}};
+        QTest::newRow("faces outside Windows-1252")
+            << Runs{{"a", fmt(QString::fromUtf8("ＭＳ 明朝"), 10, "000000")}, {"b", fmt(QString::fromUtf8("Ωmega €"), 9, "000000")}};
+        QTest::newRow("faces with control characters")
+            << Runs{{"a", fmt("Arial\tNarrow", 10, "000000")},
+                    {"b", fmt("\tTab" + P + QString(RichText::kLineBreak) + QChar(1), 10, "000000")},
+                    {"c", fmt("Tab\t", 10, "000000")}};
     }
 
     void rtfRoundTrip()
     {
         QFETCH(Runs, runs);
         for (Scope scope : {Scope::Document, Scope::Fragment}) {
+            // A piece without text has no paragraph mark that could carry its format.
+            if (scope == Scope::Fragment && RichText::plainText(runs).isEmpty())
+                continue;
             const QString rtf = RtfWriter::write(runs, scope);
             QVERIFY(!rtf.contains(QLatin1Char('\r')) && !rtf.contains(QLatin1Char('\n')));
             QVERIFY2(!rtf.contains(QLatin1Char('<')), qPrintable(rtf));
@@ -284,6 +300,10 @@ private slots:
         const QString rtf = RtfWriter::write({{"a", kRot}}, Scope::Document);
         QCOMPARE(rtf, QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"
                                      "{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\f0\\fs20\\cf1\\b0\\i0\\ulnone a\\par}"));
+        // An empty text: its format stands before the paragraph mark.
+        QCOMPARE(RtfWriter::write({{QString(), kRot}}, Scope::Document),
+                 QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"
+                                "{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\f0\\fs20\\cf1\\b0\\i0\\ulnone \\par}"));
     }
 
     void editorFileLines()

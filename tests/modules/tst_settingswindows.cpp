@@ -114,6 +114,43 @@ private slots:
         QCOMPARE(read("ticker.kiv"), QByteArray("1\r\nHallo Welt\r\n25\r\n\r\n0\r\n0\r\n0\r\n"));
     }
 
+    // A long ticker text and link open at their start, where the user reads them.
+    void tickerOpensAtTheStart()
+    {
+        QByteArray text = "Anfang";
+        while (text.size() < 5000)
+            text += " und weiter";
+        write("ticker.kiv", "1\r\n" + text + " Ende\r\n25\r\nhttp://" + text.replace(' ', '-') + "\r\n1\r\n0\r\n0\r\n");
+        Form_Ticker w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const char *name : {"TB_Text", "TB_Link"}) {
+            QLineEdit *box = child(&w, name);
+            QVERIFY(box->text().size() > 5000);
+            // The character at the box's left edge is the first one.
+            const QRect inside = box->contentsRect();
+            QCOMPARE(box->cursorPositionAt(QPoint(inside.left() + 3, inside.center().y())), 0);
+        }
+    }
+
+    // The ticker's text and link take at most 10,000 characters from the user; a longer
+    // stored value is shown whole (see the stored-values test) but cannot grow.
+    void tickerLimitsWhatIsTyped()
+    {
+        write("ticker.kiv", "1\r\nkurz\r\n25\r\n" + QByteArray(12000, 'L') + "\r\n1\r\n0\r\n0\r\n");
+        Form_Ticker w;
+        w.show();
+        QLineEdit *text = child(&w, "TB_Text");
+        paste(text, QString(12000, 'x'));
+        QCOMPARE(text->text().size(), 10000);
+        QLineEdit *link = child(&w, "TB_Link");
+        QCOMPARE(link->text().size(), 12000);
+        link->setFocus();
+        link->end(false);
+        QTest::keyClicks(link, "yz");
+        QCOMPARE(link->text(), QString(12000, 'L'));
+    }
+
     // A bad flag in line 1 does not stop the loading: the later lines are there, and the
     // next save keeps them.
     void tickerBadFlagKeepsTheRest()

@@ -180,7 +180,9 @@ public:
         flushText();
         if (scope == Scope::Document && !m_runs.isEmpty() && m_runs.last().text.endsWith(RichText::kParagraph)) {
             m_runs.last().text.chop(1);
-            if (m_runs.last().text.isEmpty())
+            // An empty text keeps the format of its paragraph mark: it is the format the
+            // text had, and what is typed into it gets.
+            if (m_runs.last().text.isEmpty() && m_runs.size() > 1)
                 m_runs.removeLast();
         }
         return m_runs;
@@ -205,7 +207,7 @@ private:
             return;
         const GroupState closing = m_stack.takeLast();
         // A font entry without its closing ";".
-        if (closing.dest == GroupState::Dest::FontTable && !m_fontName.trimmed().isEmpty() && m_fontIndex >= 0)
+        if (closing.dest == GroupState::Dest::FontTable && !trimBlanks(m_fontName).isEmpty() && m_fontIndex >= 0)
             storeFont();
         m_skipCount = 0;
         m_destinationPending = false;
@@ -237,9 +239,21 @@ private:
         appendText(QString(c));
     }
 
+    // The blanks around a font name in the source are no part of it; characters written
+    // as \'hh or \uN are.
+    static QString trimBlanks(const QString &name)
+    {
+        qsizetype a = 0, b = name.size();
+        while (a < b && name[a] == QLatin1Char(' '))
+            ++a;
+        while (b > a && name[b - 1] == QLatin1Char(' '))
+            --b;
+        return name.mid(a, b - a);
+    }
+
     void storeFont()
     {
-        QString name = m_fontName.trimmed();
+        QString name = trimBlanks(m_fontName);
         if (m_fontIndex >= 0)
             m_fonts.insert(m_fontIndex, Font{name, m_fontCharset});
         m_cacheValid = false;
@@ -447,8 +461,16 @@ private:
             return;
 
         if (s.dest == GroupState::Dest::FontTable) {
-            if (w == QLatin1String("f")) {
-                if (!m_fontName.trimmed().isEmpty() && m_fontIndex >= 0)
+            if (w == QLatin1String("u") && hasParam) {
+                flushBytes();
+                if (skipOne())
+                    return;
+                m_fontName += QChar(char16_t(param < 0 ? param + 65536 : param));
+                m_skipCount = s.uc;
+            } else if (w == QLatin1String("uc")) {
+                s.uc = qMax(0, param);
+            } else if (w == QLatin1String("f")) {
+                if (!trimBlanks(m_fontName).isEmpty() && m_fontIndex >= 0)
                     storeFont();
                 m_fontIndex = param;
                 m_fontName.clear();

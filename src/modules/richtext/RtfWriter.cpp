@@ -21,7 +21,13 @@ void appendHexByte(QString &out, uchar b)
     out += QLatin1Char(kHex[b & 15]);
 }
 
-// One character of text or of a font name.
+// A character as \uN, with "?" for readers that do not know the word.
+void appendUnicode(QString &out, char16_t u)
+{
+    out += QLatin1String("\\u") + QString::number(u > 32767 ? int(u) - 65536 : int(u)) + QLatin1Char('?');
+}
+
+// One character of text.
 void appendChar(QString &out, QChar c)
 {
     const char16_t u = c.unicode();
@@ -67,7 +73,20 @@ void appendChar(QString &out, QChar c)
         appendHexByte(out, uchar(b.at(0)));
         return;
     }
-    out += QLatin1String("\\u") + QString::number(u > 32767 ? int(u) - 65536 : int(u)) + QLatin1Char('?');
+    appendUnicode(out, u);
+}
+
+// One character of a font name: no control word stands for a character there, so the marks
+// of the text (TAB, line and paragraph ends) and other control characters go as \uN.
+void appendFontNameChar(QString &out, QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == ';')
+        out += QLatin1String("\\'3b"); // ";" ends the entry
+    else if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029)
+        appendUnicode(out, u);
+    else
+        appendChar(out, c);
 }
 
 } // namespace
@@ -93,12 +112,8 @@ QString write(const RichText::Runs &runs, RtfReader::Scope scope)
     out += QLatin1String("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
     for (qsizetype i = 0; i < fonts.size(); ++i) {
         out += QLatin1String("{\\f") + QString::number(i) + QLatin1String("\\fnil\\fcharset0 ");
-        for (QChar c : fonts[i]) {
-            if (c == QLatin1Char(';'))
-                out += QLatin1String("\\'3b"); // ";" ends the entry
-            else
-                appendChar(out, c);
-        }
+        for (QChar c : fonts[i])
+            appendFontNameChar(out, c);
         out += QLatin1String(";}");
     }
     out += QLatin1String("}{\\colortbl ;");

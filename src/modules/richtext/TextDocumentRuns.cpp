@@ -83,6 +83,14 @@ RichText::Runs runs(const QTextDocument &document, int from, int to)
     return out;
 }
 
+RichText::Runs documentRuns(const QTextDocument &document)
+{
+    RichText::Runs out = runs(document);
+    if (out.isEmpty())
+        out.append(RichText::Run{QString(), firstCharacterFormat(document)});
+    return out;
+}
+
 CharFormat firstCharacterFormat(const QTextDocument &document)
 {
     const QTextBlock first = document.begin();
@@ -100,6 +108,13 @@ void insert(QTextCursor &cursor, const RichText::Runs &runs)
         cursor.removeSelectedText();
     for (const RichText::Run &r : runs) {
         const QTextCharFormat f = toQt(r.format);
+        if (r.text.isEmpty()) {
+            if (cursor.block().length() == 1) {
+                cursor.setBlockCharFormat(f);
+                cursor.setCharFormat(f);
+            }
+            continue;
+        }
         const QStringList parts = r.text.split(RichText::kParagraph);
         for (qsizetype i = 0; i < parts.size(); ++i) {
             if (i > 0) {

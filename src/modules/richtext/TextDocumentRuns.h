@@ -21,12 +21,17 @@ QTextCharFormat toQt(const RichText::CharFormat &format);
 // U+2029 in the format of the character before them (of the block for an empty first block).
 RichText::Runs runs(const QTextDocument &document, int from = 0, int to = -1);
 
+// The whole text as runs, as it is stored: an empty text is one run without text in the
+// format of its paragraph mark.
+RichText::Runs documentRuns(const QTextDocument &document);
+
 // The format that the first character of the document has (for an empty document, the
 // empty block's format), resolved like fromQt().
 RichText::CharFormat firstCharacterFormat(const QTextDocument &document);
 
 // Inserts the runs at the cursor (replacing its selection), each in its own format; U+2029
-// starts a new block.
+// starts a new block. A run without text at an empty paragraph gives that paragraph its
+// format, which is then the cursor's format for what is typed there.
 void insert(QTextCursor &cursor, const RichText::Runs &runs);
 
 } // namespace vcm::TextDocumentRuns

@@ -48,6 +48,7 @@ Form_Anschrift::Form_Anschrift(QWidget *parent) : QWidget(parent)
     connect(b.abbrechen, &QPushButton::clicked, this, &Form_Anschrift::Cbt_Abbrechen_Click);
     connect(b.uebernehmen, &QPushButton::clicked, this, [this] { Cbt_Übernehmen_Click(); });
 
+    TextWindowSupport::showValuesWhole(this);
     load();
 }
 

@@ -110,6 +110,7 @@ Form_Download::Form_Download(QWidget *parent) : ListEditorWindow(kTitle, parent)
 
     buildWindowButtons(6600, 5520);
 
+    TextWindowSupport::showValuesWhole(this);
     load();
 }
 

@@ -172,6 +172,7 @@ Form_Galerie::Form_Galerie(QWidget *parent) : ListEditorWindow(kTitle, parent)
 
     buildWindowButtons(7440, 8220);
 
+    TextWindowSupport::showValuesWhole(this);
     load();
 }
 

@@ -5,6 +5,7 @@
 #include "common/ui/LineEditFilter.h"
 #include "modules/datafiles/UsersFile.h"
 #include "modules/ui/SettingsWindowSupport.h"
+#include "modules/ui/TextWindowSupport.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -101,6 +102,7 @@ Form_Login::Form_Login(QWidget *parent) : QDialog(parent)
     bottom->addWidget(SettingsWindowSupport::addButtons(this, [this] { return Cbt_Übernehmen_Click(); }));
     layout->addLayout(bottom);
     resize(340, 420);
+    TextWindowSupport::showValuesWhole(this);
 
     connect(LB_Benutzer, &QListWidget::currentRowChanged, this, &Form_Login::showSelected);
 

@@ -3,6 +3,7 @@
 #include "common/ProjectFolder.h"
 #include "modules/datafiles/TickerFile.h"
 #include "modules/ui/SettingsWindowSupport.h"
+#include "modules/ui/TextWindowSupport.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -87,6 +88,7 @@ Form_Ticker::Form_Ticker(QWidget *parent) : QDialog(parent)
     layout->addLayout(bottom);
     resize(560, sizeHint().height());
 
+    TextWindowSupport::showValuesWhole(this);
     load();
 }
 
@@ -99,9 +101,13 @@ void Form_Ticker::load()
 {
     const TickerSettings s = TickerFile::parse(SettingsWindowSupport::readDataFile(this, kTitle, dataPath()));
     SettingsWindowSupport::setFlag(Check_aktiv, s.aktiv);
-    TB_Text->setText(s.text);
+    // The limits of the text and the link are for typing: a longer stored value stays whole.
+    TextWindowSupport::setStoredText(TB_Text, s.text);
     TB_Geschw->setValue(s.geschw.trimmed().toInt());
-    TB_Link->setText(s.link);
+    TextWindowSupport::setStoredText(TB_Link, s.link);
+    // A long text is shown from its start.
+    TB_Text->setCursorPosition(0);
+    TB_Link->setCursorPosition(0);
     SettingsWindowSupport::setFlag(Check_Link, s.linkFlag);
     SettingsWindowSupport::setFlag(Check_Intern, s.intern);
     SettingsWindowSupport::setFlag(Check_Target, s.target);

@@ -317,7 +317,10 @@ void RichTextEditor::Combo_Schrift_Click()
 
 QString RichTextEditor::rtf() const
 {
-    return RtfWriter::write(TextDocumentRuns::runs(*m_box->document()), RtfReader::Scope::Document);
+    const RichText::Runs runs = TextDocumentRuns::documentRuns(*m_box->document());
+    if (!m_loadedRtf.isEmpty() && runs == m_loadedRuns)
+        return m_loadedRtf;
+    return RtfWriter::write(runs, RtfReader::Scope::Document);
 }
 
 void RichTextEditor::setRtf(const QString &rtf)
@@ -328,9 +331,17 @@ void RichTextEditor::setRtf(const QString &rtf)
         all.select(QTextCursor::Document);
         all.removeSelectedText();
     }
+    m_loadedRtf.clear();
+    m_loadedRuns.clear();
     QTextCursor c(doc);
     if (RtfReader::isRtf(rtf)) {
+        // The stored text brings its formats, an empty one that of its paragraph mark: the
+        // style shown in the combo (that of the text shown before) is not applied to it.
+        m_inChange = true;
         TextDocumentRuns::insert(c, RtfReader::read(rtf, RtfReader::Scope::Document));
+        m_inChange = false;
+        m_loadedRtf = rtf;
+        m_loadedRuns = TextDocumentRuns::documentRuns(*doc);
     } else if (!rtf.isEmpty()) {
         QString text = rtf;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -343,6 +354,10 @@ void RichTextEditor::setRtf(const QString &rtf)
     QTextCursor start(doc);
     m_box->setTextCursor(start);
     RTB_Edit_SelChange();
+    // A stored empty text has its own style: the combo shows it, so that it is the style of
+    // what is typed next, whatever the text shown before had.
+    if (doc->isEmpty() && !m_loadedRtf.isEmpty())
+        showStyle(TextDocumentRuns::firstCharacterFormat(*doc));
 }
 
 RichText::CharFormat RichTextEditor::insertionFormat() const
@@ -496,8 +511,12 @@ void RichTextEditor::RTB_Edit_SelChange()
     // next character will get.
     if (!oneStyle || m_box->document()->isEmpty())
         return;
-    // Only the combo's display follows the selection: the text's formats stay untouched.
-    const RichText::CharFormat &f = runs.first().format;
+    showStyle(runs.first().format);
+}
+
+void RichTextEditor::showStyle(const RichText::CharFormat &f)
+{
+    // Only the combo's display follows the text: the text's formats stay untouched.
     const QSignalBlocker block(m_combo);
     for (qsizetype r = 1; r < m_styles.size(); ++r) {
         if (!m_variant.kinds.contains(m_styles[r].Art) || !m_styles[r].matches(f))

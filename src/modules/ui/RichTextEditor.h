@@ -72,6 +72,8 @@ public:
     void Combo_Schrift_Click();
 
     // The whole text as RTF, and loading it (a text that is no RTF loads as plain text).
+    // Loading changes nothing: while the text and its formats are as loaded, rtf() gives
+    // the RTF loaded, byte for byte, with what the box does not show (alignment, indents).
     QString rtf() const;
     void setRtf(const QString &rtf);
 
@@ -105,6 +107,9 @@ protected:
 private:
     void RTB_Edit_Change();
     void RTB_Edit_SelChange();
+    // The combo shows the entry of the style rows with this face, size and colour (the last
+    // such entry); without one it keeps its entry.
+    void showStyle(const RichText::CharFormat &format);
     void toggle(const QString &key);
     void insertLink(const QString &head, int selectLength);
     RichText::CharFormat insertionFormat() const;
@@ -117,6 +122,9 @@ private:
     QHash<QString, QAction *> m_actions;
     bool m_inChange = false;
     int m_boxWidthReduction = 120;
+    // The RTF last loaded and the text it gave (none after a text that was no RTF).
+    QString m_loadedRtf;
+    RichText::Runs m_loadedRuns;
 };
 
 } // namespace vcm

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -24,6 +25,14 @@ void closeWindow(QWidget *window);
 // message box titled `title`. True when the file was written.
 bool reportWrite(QWidget *parent, const QString &title, const QString &path, bool ok);
 bool ensureFolder(const QString &path);
+
+// Stored values are shown whole, so that none is ever saved shortened: the window's text
+// boxes that have Qt's default length limit (32,767) get none. Call it after building the
+// window, before loading.
+void showValuesWhole(QWidget *window);
+// Puts a stored value into a box whose length limit is meant for typing: a longer value
+// raises the limit to its own length instead of being cut.
+void setStoredText(QLineEdit *edit, const QString &value);
 
 // A file that is there but could not be read is reported in a message box titled `title`;
 // a missing file is no fault (the window starts empty).
