@@ -11,6 +11,7 @@
 #include "shell/ui/Form_DateiManager.h"
 #include "shell/ZOVFrame.h"
 #include "support/Controls.h"
+#include "support/PictureFiles.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -309,6 +310,9 @@ private slots:
         QDir().mkpath(project("basis"));
         QVERIFY(wide.save(project("basis/breit.bmp")));
         writeFile(project("basis/text.txt"), "kein Bild");
+        // A PNG is decoded whole before it can be scaled: one this big is not decoded for a
+        // preview, so a click never blocks the window, but its size is shown.
+        writeFile(project("basis/riesig.png"), test::pngBlack(6000, 6000));
         open();
         auto *check = find<QCheckBox>("CheckVorschau");
         auto *holder = find<QWidget>("PictureRight");
@@ -328,6 +332,10 @@ private slots:
         QVERIFY(find<ZOVFrame>("ZOVFrameRight")->Caption().isEmpty());
         QCOMPARE(image->size(), QSize(130, 98));
         QVERIFY(!image->hasScaledContents());
+        QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)), QColor(112, 112, 112));
+        pick(right(), {"riesig.png"});
+        QCOMPARE(find<ZOVFrame>("ZOVFrameRight")->Caption(), QStringLiteral("Bildgröße: 6000 x 6000"));
+        QCOMPARE(image->size(), QSize(130, 98));
         QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)), QColor(112, 112, 112));
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
         QVERIFY(!holder->isVisible());

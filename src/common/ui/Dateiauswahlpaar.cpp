@@ -1,8 +1,8 @@
 #include "common/ui/Dateiauswahlpaar.h"
 
+#include "common/Bilddatei.h"
 #include "common/Dateiauswahl.h"
 
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -218,26 +218,11 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
         return;
     }
     const QString path = Dateiauswahl::picturePath(m_area, value);
-    QImage image;
-    QSizeF natural;
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
-        // Stored orientation, as the file manager's preview and the image editor show it.
-        reader.setAutoTransform(false);
-        // A large picture is scaled while it is decoded, so a preview never holds the
-        // whole photograph in memory.
-        const QSize size = reader.size();
-        if (size.isValid()) {
-            natural = QSizeF(size);
-            if (size.width() > m_box.width() || size.height() > m_box.height()) {
-                const QSizeF fitted = Dateiauswahl::fitPreview(natural, QSizeF(m_box));
-                reader.setScaledSize(QSize(qMax(1, qRound(fitted.width())), qMax(1, qRound(fitted.height()))));
-            }
-        }
-        image = reader.read();
-        if (!image.isNull() && !natural.isValid())
-            natural = QSizeF(image.size());
-    }
+    // Decoded at the size shown, so a preview never holds the whole photograph in memory;
+    // stored orientation, as the file manager's preview and the image editor show it.
+    const Bilddatei::Gelesen read = path.isEmpty() ? Bilddatei::Gelesen{} : Bilddatei::leseVorschau(path, m_box);
+    const QImage &image = read.image;
+    const QSizeF natural(read.size);
     if (image.isNull()) {
         // Keep the box as it is and show nothing.
         m_preview->clear();

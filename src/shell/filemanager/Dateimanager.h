@@ -90,7 +90,8 @@ inline constexpr QSize kPreviewBox{130, 98};
 struct Preview
 {
     bool ok = false;
-    QString caption;    // "Bildgröße: w x h", empty on failure
+    QString caption;    // "Bildgröße: w x h"; empty when the file is no picture, set when
+                        // it is too big for a preview (Bilddatei::kMaxPreviewDecodePixels)
     QSize shownSize;    // the image's size in the preview area
     bool stretched = false;
     QImage image;       // decoded at most at shownSize
@@ -99,7 +100,8 @@ struct Preview
 // The picture at `path` fitted into the preview box: wider than 130 -> 130 wide, then
 // higher than 98 -> 98 high, stretched; a smaller picture at its own size. The size is
 // read first and the picture decoded only at the shown size. EXIF orientation is not
-// applied (the sizes shown are the stored ones, as in the image editor).
+// applied (the sizes shown are the stored ones, as in the image editor). A picture too big
+// to decode for a preview is not ok but has its caption.
 Preview previewOf(const QString &path);
 
 } // namespace Dateimanager

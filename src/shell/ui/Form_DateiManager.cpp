@@ -672,7 +672,7 @@ void Form_DateiManager::showPreview(bool projectSide)
         parts.image->setPixmap(QPixmap::fromImage(p.image));
         parts.image->setGeometry(0, 0, p.shownSize.width(), p.shownSize.height());
     } else {
-        parts.frame->setCaption(QString());
+        parts.frame->setCaption(p.caption);
         parts.image->setScaledContents(false);
         parts.image->setPixmap(parts.image->property("noPreview").value<QPixmap>());
         parts.image->setGeometry(0, 0, Dateimanager::kPreviewBox.width(), Dateimanager::kPreviewBox.height());

@@ -1,0 +1,98 @@
+#include "common/Bilddatei.h"
+
+#include "common/Dateiauswahl.h"
+#include "common/Numbers.h"
+
+#include <QImageReader>
+
+namespace vcm::Bilddatei {
+
+namespace {
+
+qint64 pixels(const QSize &size)
+{
+    return qint64(size.width()) * qint64(size.height());
+}
+
+// Qt refuses to allocate pictures above 128 MB by default (about 33 megapixels at 32 bits).
+// While the editor reads a picture the limit covers kMaxPixels at up to 8 bytes a pixel
+// (16-bit PNG); every other reader in the program keeps the default.
+class AllocationLimit
+{
+public:
+    AllocationLimit() : m_old(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(int((kMaxPixels * 8 + (1 << 20) - 1) >> 20));
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(m_old); }
+    AllocationLimit(const AllocationLimit &) = delete;
+    AllocationLimit &operator=(const AllocationLimit &) = delete;
+
+private:
+    int m_old;
+};
+
+} // namespace
+
+Gelesen leseBild(const QString &path)
+{
+    Gelesen r;
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    r.size = reader.size();
+    if (r.size.isValid() && pixels(r.size) > kMaxPixels) {
+        r.zuGross = true;
+        return r;
+    }
+    const AllocationLimit limit;
+    r.image = reader.read();
+    if (!r.image.isNull())
+        r.size = r.image.size();
+    return r;
+}
+
+Gelesen leseVorschau(const QString &path, const QSize &box)
+{
+    Gelesen r;
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    r.size = reader.size();
+    if (!r.size.isValid()) {
+        // A format that does not tell its size up front is decoded once, within Qt's
+        // allocation limit, and scaled here.
+        const QImage whole = reader.read();
+        if (whole.isNull())
+            return r;
+        r.size = whole.size();
+        const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(r.size), QSizeF(box));
+        const QSize shown(qMax(1, Numbers::roundHalfEven(fitted.width())),
+                          qMax(1, Numbers::roundHalfEven(fitted.height())));
+        r.image = shown == whole.size() ? whole
+                                        : whole.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return r;
+    }
+    if (r.size.isEmpty())
+        return r;
+    const QByteArray format = reader.format();
+    const bool decodesScaled = format == "jpeg" || format == "jpg";
+    if (pixels(r.size) > (decodesScaled ? kMaxPixels : kMaxPreviewDecodePixels)) {
+        r.zuGross = true;
+        return r;
+    }
+    const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(r.size), QSizeF(box));
+    const QSize shown(qMax(1, Numbers::roundHalfEven(fitted.width())), qMax(1, Numbers::roundHalfEven(fitted.height())));
+    if (shown != r.size)
+        reader.setScaledSize(shown);
+    r.image = reader.read();
+    return r;
+}
+
+QString zuGrossText(const QSize &size)
+{
+    return QStringLiteral("Das Bild hat %1 x %2 Pixel; bearbeitet werden Bilder bis %3 Megapixel.")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kMaxPixels / 1'000'000);
+}
+
+} // namespace Bilddatei
