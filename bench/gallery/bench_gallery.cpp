@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -83,7 +84,8 @@ bool makeProject(const QString &root, int pictures, QSize shown)
 struct Times
 {
     double open = 0, switchMax = 0, switchMean = 0, save = 0;
-    QList<double> switches;
+    QList<double> switches; // until the window takes input again
+    QList<double> shown;    // until both previews show their pictures
 };
 
 Times run(int pictures, QSize shown = {})
@@ -101,6 +103,8 @@ Times run(int pictures, QSize shown = {})
     w->show();
     QCoreApplication::processEvents();
     t.open = timer.nsecsElapsed() / 1e6;
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 
     double total = 0;
     for (int i = 1; i < kCategories; ++i) {
@@ -108,6 +112,10 @@ Times run(int pictures, QSize shown = {})
         w->list()->setCurrentRow(i); // as the user's click: stores the category shown, loads this one
         QCoreApplication::processEvents();
         const double ms = timer.nsecsElapsed() / 1e6;
+        // Previews of photographs arrive from worker threads after the switch.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        t.shown << timer.nsecsElapsed() / 1e6;
         total += ms;
         t.switches << ms;
         t.switchMax = std::max(t.switchMax, ms);
@@ -144,6 +152,9 @@ int main(int argc, char *argv[])
     std::printf("%10s %10.1f %12.1f %12.1f %10.1f\n", "photos", t.open, t.switchMax, t.switchMean, t.save);
     std::printf("switch ms:");
     for (double ms : t.switches)
+        std::printf(" %.1f", ms);
+    std::printf("\npreviews shown after ms:");
+    for (double ms : t.shown)
         std::printf(" %.1f", ms);
     std::printf("\n");
     return 0;

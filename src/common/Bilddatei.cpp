@@ -4,6 +4,10 @@
 #include "common/Numbers.h"
 
 #include <QImageReader>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace vcm::Bilddatei {
 
@@ -85,6 +89,25 @@ Gelesen leseVorschau(const QString &path, const QSize &box)
         reader.setScaledSize(shown);
     r.image = reader.read();
     return r;
+}
+
+QSize groesse(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.size();
+}
+
+QFuture<Gelesen> leseVorschauNebenher(const QString &path, const QSize &box)
+{
+    auto promise = std::make_shared<QPromise<Gelesen>>();
+    QFuture<Gelesen> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path, box] {
+        promise->addResult(leseVorschau(path, box));
+        promise->finish();
+    });
+    return future;
 }
 
 QString zuGrossText(const QSize &size)

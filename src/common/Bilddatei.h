@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -33,6 +34,15 @@ Gelesen leseBild(const QString &path);
 // The picture fitted into `box` (keeping its ratio, never enlarged), decoded at that size
 // where the format allows it; `size` is the picture's own size. Stored orientation.
 Gelesen leseVorschau(const QString &path, const QSize &box);
+
+// Even decoded at a reduced size, a JPEG photograph costs its whole compressed data (a
+// 12-megapixel one some 20 to 60 ms). Previews of pictures above this many pixels are
+// decoded on a worker thread by windows that switch between pictures quickly.
+inline constexpr qint64 kQuickPreviewPixels = 4'000'000;
+// The size the file declares, read from its header only (invalid when it declares none).
+QSize groesse(const QString &path);
+// leseVorschau on a worker thread.
+QFuture<Gelesen> leseVorschauNebenher(const QString &path, const QSize &box);
 
 // The reason shown for a refused picture: "Das Bild hat 60000 x 60000 Pixel; ..."
 QString zuGrossText(const QSize &size);

@@ -3,6 +3,7 @@
 #include "common/Bilddatei.h"
 #include "common/Dateiauswahl.h"
 
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -209,6 +210,7 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
 {
     if (!m_preview)
         return;
+    const int request = ++m_previewRequest;
     if (value == Dateiauswahl::kKeineDatei) {
         m_preview->clear();
         m_preview->setScaledContents(false);
@@ -218,23 +220,41 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
         return;
     }
     const QString path = Dateiauswahl::picturePath(m_area, value);
+    auto show = [this](const Bilddatei::Gelesen &read) {
+        if (read.image.isNull()) {
+            // Keep the box as it is and show nothing.
+            m_preview->clear();
+            m_preview->setScaledContents(false);
+            m_stretched = false;
+            return;
+        }
+        const QSizeF natural(read.size);
+        m_stretched = natural.width() > m_box.width() || natural.height() > m_box.height();
+        m_previewSize = Dateiauswahl::fitPreview(natural, QSizeF(m_box));
+        m_preview->setScaledContents(m_stretched);
+        m_preview->setPixmap(QPixmap::fromImage(read.image));
+        m_preview->resize(qRound(m_previewSize.width()), qRound(m_previewSize.height()));
+    };
     // Decoded at the size shown, so a preview never holds the whole photograph in memory;
     // stored orientation, as the file manager's preview and the image editor show it.
-    const Bilddatei::Gelesen read = path.isEmpty() ? Bilddatei::Gelesen{} : Bilddatei::leseVorschau(path, m_box);
-    const QImage &image = read.image;
-    const QSizeF natural(read.size);
-    if (image.isNull()) {
-        // Keep the box as it is and show nothing.
-        m_preview->clear();
-        m_preview->setScaledContents(false);
-        m_stretched = false;
+    const QSize declared = path.isEmpty() ? QSize() : Bilddatei::groesse(path);
+    if (!declared.isValid() || qint64(declared.width()) * declared.height() <= Bilddatei::kQuickPreviewPixels) {
+        show(path.isEmpty() ? Bilddatei::Gelesen{} : Bilddatei::leseVorschau(path, m_box));
         return;
     }
-    m_stretched = natural.width() > m_box.width() || natural.height() > m_box.height();
-    m_previewSize = Dateiauswahl::fitPreview(natural, QSizeF(m_box));
-    m_preview->setScaledContents(m_stretched);
-    m_preview->setPixmap(QPixmap::fromImage(image));
+    // A photograph: the box takes its fitted size at once and the picture follows from a
+    // worker thread, so that switching between pictures never waits for the decoding.
+    m_previewSize = Dateiauswahl::fitPreview(QSizeF(declared), QSizeF(m_box));
+    m_stretched = true;
+    m_preview->clear();
     m_preview->resize(qRound(m_previewSize.width()), qRound(m_previewSize.height()));
+    auto *watcher = new QFutureWatcher<Bilddatei::Gelesen>(this);
+    connect(watcher, &QFutureWatcher<Bilddatei::Gelesen>::finished, this, [this, watcher, request, show] {
+        watcher->deleteLater();
+        if (request == m_previewRequest && m_preview)
+            show(watcher->result());
+    });
+    watcher->setFuture(Bilddatei::leseVorschauNebenher(path, m_box));
 }
 
 } // namespace vcm
