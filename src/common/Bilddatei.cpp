@@ -36,6 +36,13 @@ private:
     int m_old;
 };
 
+// The most pixels a preview decodes: JPEG is decoded at a reduced size, other formats whole.
+qint64 decodeBound(QImageReader &reader)
+{
+    const QByteArray format = reader.format();
+    return format == "jpeg" || format == "jpg" ? kMaxPixels : kMaxPreviewDecodePixels;
+}
+
 } // namespace
 
 Gelesen leseBild(const QString &path)
@@ -77,9 +84,7 @@ Gelesen leseVorschau(const QString &path, const QSize &box)
     }
     if (r.size.isEmpty())
         return r;
-    const QByteArray format = reader.format();
-    const bool decodesScaled = format == "jpeg" || format == "jpg";
-    if (pixels(r.size) > (decodesScaled ? kMaxPixels : kMaxPreviewDecodePixels)) {
+    if (pixels(r.size) > decodeBound(reader)) {
         r.zuGross = true;
         return r;
     }
@@ -91,11 +96,12 @@ Gelesen leseVorschau(const QString &path, const QSize &box)
     return r;
 }
 
-QSize groesse(const QString &path)
+QSize langsameVorschau(const QString &path)
 {
     QImageReader reader(path);
-    reader.setAutoTransform(false);
-    return reader.size();
+    const QSize size = reader.size();
+    const qint64 n = size.isValid() ? pixels(size) : 0;
+    return n > kQuickPreviewPixels && n <= decodeBound(reader) ? size : QSize();
 }
 
 QFuture<Gelesen> leseVorschauNebenher(const QString &path, const QSize &box)

@@ -39,8 +39,10 @@ Gelesen leseVorschau(const QString &path, const QSize &box);
 // 12-megapixel one some 20 to 60 ms). Previews of pictures above this many pixels are
 // decoded on a worker thread by windows that switch between pictures quickly.
 inline constexpr qint64 kQuickPreviewPixels = 4'000'000;
-// The size the file declares, read from its header only (invalid when it declares none).
-QSize groesse(const QString &path);
+// The size the file declares when leseVorschau would decode more than kQuickPreviewPixels
+// of it; invalid for a small picture, one refused as too big and a file that is no picture.
+// Reads the header only.
+QSize langsameVorschau(const QString &path);
 // leseVorschau on a worker thread.
 QFuture<Gelesen> leseVorschauNebenher(const QString &path, const QSize &box);
 

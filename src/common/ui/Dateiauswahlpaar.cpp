@@ -237,8 +237,8 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
     };
     // Decoded at the size shown, so a preview never holds the whole photograph in memory;
     // stored orientation, as the file manager's preview and the image editor show it.
-    const QSize declared = path.isEmpty() ? QSize() : Bilddatei::groesse(path);
-    if (!declared.isValid() || qint64(declared.width()) * declared.height() <= Bilddatei::kQuickPreviewPixels) {
+    const QSize declared = path.isEmpty() ? QSize() : Bilddatei::langsameVorschau(path);
+    if (!declared.isValid()) {
         show(path.isEmpty() ? Bilddatei::Gelesen{} : Bilddatei::leseVorschau(path, m_box));
         return;
     }

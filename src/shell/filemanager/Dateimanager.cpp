@@ -264,26 +264,38 @@ QString driveOf(const QString &folder, const QStringList &drives)
     return best;
 }
 
-Preview previewOf(const QString &path)
+QString previewCaption(const QSize &size)
+{
+    return QStringLiteral("Bildgröße: %1 x %2").arg(size.width()).arg(size.height());
+}
+
+QSize previewShownSize(const QSize &size)
+{
+    if (size.width() <= kPreviewBox.width() && size.height() <= kPreviewBox.height())
+        return size;
+    const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(size), QSizeF(kPreviewBox));
+    return {qMax(1, Numbers::roundHalfEven(fitted.width())), qMax(1, Numbers::roundHalfEven(fitted.height()))};
+}
+
+Preview previewFrom(const Bilddatei::Gelesen &read)
 {
     Preview p;
-    const Bilddatei::Gelesen read = Bilddatei::leseVorschau(path, kPreviewBox);
     if (read.image.isNull() && !read.zuGross)
         return p;
-    const double w = read.size.width();
-    const double h = read.size.height();
     // A picture too big to be decoded for a preview still tells its size.
-    p.caption = QStringLiteral("Bildgröße: %1 x %2").arg(Numbers::roundHalfEven(w)).arg(Numbers::roundHalfEven(h));
+    p.caption = previewCaption(read.size);
     if (read.zuGross)
         return p;
-    const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(w, h), QSizeF(kPreviewBox));
-    p.stretched = w > kPreviewBox.width() || h > kPreviewBox.height();
-    p.shownSize = p.stretched ? QSize(qMax(1, Numbers::roundHalfEven(fitted.width())),
-                                      qMax(1, Numbers::roundHalfEven(fitted.height())))
-                              : read.size;
+    p.stretched = read.size.width() > kPreviewBox.width() || read.size.height() > kPreviewBox.height();
+    p.shownSize = previewShownSize(read.size);
     p.image = read.image;
     p.ok = true;
     return p;
+}
+
+Preview previewOf(const QString &path)
+{
+    return previewFrom(Bilddatei::leseVorschau(path, kPreviewBox));
 }
 
 } // namespace vcm::Dateimanager

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Bilddatei.h"
+
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -103,6 +105,11 @@ struct Preview
 // applied (the sizes shown are the stored ones, as in the image editor). A picture too big
 // to decode for a preview is not ok but has its caption.
 Preview previewOf(const QString &path);
+// The same for a picture read by Bilddatei::leseVorschau (on a worker thread).
+Preview previewFrom(const Bilddatei::Gelesen &read);
+// "Bildgröße: w x h" and the size the preview area shows, for a picture of that size.
+QString previewCaption(const QSize &size);
+QSize previewShownSize(const QSize &size);
 
 } // namespace Dateimanager
 } // namespace vcm
