@@ -246,6 +246,21 @@ private slots:
         QCOMPARE(m_messages[0].text, QStringLiteral("Bitte verwenden Sie für Breite und Höhe keine Werte über 3000 Pixel."));
     }
 
+    // "Alle speichern" gives every picture the sizes the boxes had at the start: a tall picture
+    // cut to 3000 high does not narrow the ones after it, and the run asks nothing.
+    void saveAllKeepsTheStartingSizes()
+    {
+        picture("a.bmp", 3000, 1000);
+        picture("b.bmp", 1000, 2000);
+        picture("c.bmp", 3000, 1000);
+        open({"a.bmp", "b.bmp", "c.bmp"});
+        click("CmdSaveAll");
+        QCOMPARE(QDir(m_dir->path()).entryList({"*.jpg"}),
+                 (QStringList{"a_3000x1000.jpg", "b_1500x3000.jpg", "c_3000x1000.jpg"}));
+        QCOMPARE(QImage(file("b_1500x3000.jpg")).size(), QSize(1500, 3000));
+        QVERIFY(m_messages.isEmpty());
+    }
+
     // Photographs of today's cameras open; a file declaring far more pixels than the editor
     // holds is refused before it is decoded, and the status panel says why.
     void largePhotoOpensAndBombIsRefused()
