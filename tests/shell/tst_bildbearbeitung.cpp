@@ -5,6 +5,7 @@
 #include "shell/ui/Form_Bildbearbeitung.h"
 #include "support/Controls.h"
 #include "support/FileSizeLimit.h"
+#include "support/PictureFiles.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -164,7 +165,6 @@ private slots:
         QTest::newRow("height leads") << QSize(1024, 768) << "TextH" << "600" << "800" << "600";
         QTest::newRow("half to even down") << QSize(200, 100) << "TextW" << "5" << "5" << "2";
         QTest::newRow("half to even up") << QSize(200, 100) << "TextW" << "7" << "7" << "4";
-        QTest::newRow("derived value clamped") << QSize(1000, 2000) << "TextW" << "2000" << "2000" << "3000";
         QTest::newRow("letters and minus refused") << QSize(200, 100) << "TextW" << "a-" << "" << "1";
         QTest::newRow("3000 accepted") << QSize(1024, 768) << "TextW" << "3000" << "3000" << "2250";
     }
@@ -207,6 +207,90 @@ private slots:
         click("CmdRefresh");
         QCOMPARE(m_messages.size(), 2);
         QCOMPARE(m_ed->previewImage().size(), QSize(1024, 768));
+    }
+
+    // A side that the ratio would take past 3000 is cut to 3000 and the other follows, so the
+    // saved picture keeps its shape; the user is told as for a typed size over 3000.
+    void ratioKeptAtTheLimit_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QString>("rotation");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QSize>("saved");
+        QTest::newRow("tall picture, width typed") << QSize(1000, 2000) << "Option0" << "TextW" << "2000" << QSize(1500, 3000);
+        QTest::newRow("wide picture, height typed") << QSize(2000, 1000) << "Option0" << "TextH" << "2000" << QSize(3000, 1500);
+        QTest::newRow("wide picture turned") << QSize(3000, 2000) << "Option90" << "" << "" << QSize(2000, 3000);
+        QTest::newRow("wide picture turned back") << QSize(3000, 2000) << "Option270" << "" << "" << QSize(2000, 3000);
+    }
+    void ratioKeptAtTheLimit()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QString, rotation);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QSize, saved);
+        this->picture("p.bmp", picture.width(), picture.height());
+        open({"p.bmp"});
+        click(rotation);
+        if (!box.isEmpty()) {
+            type(box, typed);
+            QCOMPARE(QSize(text("TextW").toInt(), text("TextH").toInt()), saved);
+        }
+        click("CmdSave");
+        const QString name = QStringLiteral("p_%1x%2.jpg").arg(saved.width()).arg(saved.height());
+        QCOMPARE(QDir(m_dir->path()).entryList({"*.jpg"}), QStringList{name});
+        QCOMPARE(QImage(file(name)).size(), saved);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].title, QStringLiteral("Bildgröße"));
+        QCOMPARE(m_messages[0].text, QStringLiteral("Bitte verwenden Sie für Breite und Höhe keine Werte über 3000 Pixel."));
+    }
+
+    // "Alle speichern" gives every picture the sizes the boxes had at the start: a tall picture
+    // cut to 3000 high does not narrow the ones after it, and the run asks nothing.
+    void saveAllKeepsTheStartingSizes()
+    {
+        picture("a.bmp", 3000, 1000);
+        picture("b.bmp", 1000, 2000);
+        picture("c.bmp", 3000, 1000);
+        open({"a.bmp", "b.bmp", "c.bmp"});
+        click("CmdSaveAll");
+        QCOMPARE(QDir(m_dir->path()).entryList({"*.jpg"}),
+                 (QStringList{"a_3000x1000.jpg", "b_1500x3000.jpg", "c_3000x1000.jpg"}));
+        QCOMPARE(QImage(file("b_1500x3000.jpg")).size(), QSize(1500, 3000));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // Photographs of today's cameras open; a file declaring far more pixels than the editor
+    // holds is refused before it is decoded, and the status panel says why.
+    void largePhotoOpensAndBombIsRefused()
+    {
+        for (const auto &[name, bytes] : {std::pair{"foto.jpg", test::jpegOf(8000, 6000)},
+                                           std::pair{"bombe.png", test::pngDeclaring(60000, 60000)}}) {
+            QFile f(file(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        open({"foto.jpg", "bombe.png"});
+        QVERIFY(!m_ed->session().LoadFailed);
+        QCOMPARE(find<ZOVFrame>("ZOVFrameVorschau")->Caption(),
+                 QStringLiteral("Bild 1 von 2  |  Originalbreite: 8000  |  Originalhöhe: 6000"));
+        QCOMPARE(text("TextW"), QStringLiteral("8000"));
+        QVERIFY(find<QLabel>("wp")->isVisible());
+        QVERIFY(!find<QLabel>("wp")->pixmap().isNull());
+
+        click("CmdJump");
+        QVERIFY(m_ed->session().LoadFailed);
+        QVERIFY(m_ed->previewImage().isNull()); // the photograph is no longer held
+        auto *status = find<QLabel>("LabelStatus");
+        QCOMPARE(status->text(), QStringLiteral("Bild 2 von 2\r\nDie ausgewählte Datei kann nicht angezeigt werden!\r\n"
+                                                "Das Bild hat 60000 x 60000 Pixel; bearbeitet werden Bilder bis 100 "
+                                                "Megapixel."));
+        QVERIFY(status->isVisible());
+        QVERIFY(status->height() >= status->sizeHint().height());
+        QCOMPARE(find<ZOVFrame>("ZOVFrameVorschau")->Caption(),
+                 QStringLiteral("Bild 2 von 2  |  Datei kann nicht angezeigt werden!"));
+        QVERIFY(m_messages.isEmpty());
     }
 
     void slidersFiltersAndTitleButtons()

@@ -115,25 +115,34 @@ private slots:
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<int>("value");
         QTest::addColumn<bool>("fromWidth");
-        QTest::addColumn<int>("derived");
-        QTest::newRow("1024x768 width 1000") << QSize(1024, 768) << 1000 << true << 750;
-        QTest::newRow("1024x768 height 600") << QSize(1024, 768) << 600 << false << 800;
-        QTest::newRow("halves to even, 2.5") << QSize(200, 100) << 5 << true << 2;
-        QTest::newRow("halves to even, 3.5") << QSize(200, 100) << 7 << true << 4;
-        QTest::newRow("turned 800x600") << QSize(600, 800) << 800 << true << 1067;
-        QTest::newRow("clamped to 3000") << QSize(1000, 2000) << 2000 << true << 3000;
-        QTest::newRow("narrow picture, no overflow") << QSize(10, 1000) << 3000 << true << 3000;
-        QTest::newRow("never below 1") << QSize(1000, 10) << 5 << true << 1;
+        QTest::addColumn<QSize>("boxes"); // width and height box afterwards
+        QTest::addColumn<bool>("limited");
+        QTest::newRow("1024x768 width 1000") << QSize(1024, 768) << 1000 << true << QSize(1000, 750) << false;
+        QTest::newRow("1024x768 height 600") << QSize(1024, 768) << 600 << false << QSize(800, 600) << false;
+        QTest::newRow("halves to even, 2.5") << QSize(200, 100) << 5 << true << QSize(5, 2) << false;
+        QTest::newRow("halves to even, 3.5") << QSize(200, 100) << 7 << true << QSize(7, 4) << false;
+        QTest::newRow("turned 800x600") << QSize(600, 800) << 800 << true << QSize(800, 1067) << false;
+        QTest::newRow("3000 exactly is kept") << QSize(1000, 1500) << 2000 << true << QSize(2000, 3000) << false;
+        // Past 3000 the derived side is cut and the leading one follows: the shape stays.
+        QTest::newRow("1000x2000 width 2000") << QSize(1000, 2000) << 2000 << true << QSize(1500, 3000) << true;
+        QTest::newRow("turned 3000x2000 width 3000") << QSize(2000, 3000) << 3000 << true << QSize(2000, 3000) << true;
+        QTest::newRow("2000x1000 height 2000") << QSize(2000, 1000) << 2000 << false << QSize(3000, 1500) << true;
+        QTest::newRow("narrow picture, no overflow") << QSize(10, 1000) << 3000 << true << QSize(30, 3000) << true;
+        QTest::newRow("never below 1") << QSize(1000, 10) << 5 << true << QSize(5, 1) << false;
+        QTest::newRow("cut leading never below 1") << QSize(1, 30000) << 200 << true << QSize(1, 3000) << true;
     }
     void derivedSizes()
     {
         QFETCH(QSize, picture);
         QFETCH(int, value);
         QFETCH(bool, fromWidth);
-        QFETCH(int, derived);
+        QFETCH(QSize, boxes);
+        QFETCH(bool, limited);
         const float hw = float(double(picture.height()) / picture.width());
         const float wh = float(double(picture.width()) / picture.height());
-        QCOMPARE(derivedSize(value, fromWidth ? hw : wh), derived);
+        const Seiten sides = fromWidth ? keepRatio(value, hw, wh) : keepRatio(value, wh, hw);
+        QCOMPARE(fromWidth ? QSize(sides.leading, sides.other) : QSize(sides.other, sides.leading), boxes);
+        QCOMPARE(sides.limited, limited);
     }
 
     void saveNames_data()

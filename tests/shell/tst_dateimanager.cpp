@@ -11,6 +11,7 @@
 #include "shell/ui/Form_DateiManager.h"
 #include "shell/ZOVFrame.h"
 #include "support/Controls.h"
+#include "support/PictureFiles.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -309,6 +311,10 @@ private slots:
         QDir().mkpath(project("basis"));
         QVERIFY(wide.save(project("basis/breit.bmp")));
         writeFile(project("basis/text.txt"), "kein Bild");
+        // A PNG is decoded whole before it can be scaled: one this big is not decoded for a
+        // preview, so a click never blocks the window, but its size is shown.
+        writeFile(project("basis/riesig.png"), test::pngBlack(6000, 6000));
+        writeFile(project("basis/foto.jpg"), test::jpegOf(8000, 6000));
         open();
         auto *check = find<QCheckBox>("CheckVorschau");
         auto *holder = find<QWidget>("PictureRight");
@@ -329,6 +335,26 @@ private slots:
         QCOMPARE(image->size(), QSize(130, 98));
         QVERIFY(!image->hasScaledContents());
         QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)), QColor(112, 112, 112));
+        pick(right(), {"riesig.png"});
+        QCOMPARE(find<ZOVFrame>("ZOVFrameRight")->Caption(), QStringLiteral("Bildgröße: 6000 x 6000"));
+        QCOMPARE(image->size(), QSize(130, 98));
+        QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)), QColor(112, 112, 112));
+        // A photograph shows its size at once; its picture, decoded at the preview's size on a
+        // worker thread, follows.
+        pick(right(), {"foto.jpg"});
+        QCOMPARE(find<ZOVFrame>("ZOVFrameRight")->Caption(), QStringLiteral("Bildgröße: 8000 x 6000"));
+        QCOMPARE(image->size(), QSize(130, 98));
+        QTRY_COMPARE(image->pixmap().size(), QSize(130, 98));
+        QVERIFY(image->hasScaledContents());
+        QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)).red() / 16, 220 / 16); // the yellow field
+        // A click elsewhere while it is decoded: the late photograph is dropped.
+        pick(right(), {"foto.jpg"});
+        pick(right(), {"breit.bmp"});
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(find<ZOVFrame>("ZOVFrameRight")->Caption(), QStringLiteral("Bildgröße: 260 x 98"));
+        QCOMPARE(image->size(), QSize(130, 49));
+        QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)), QColor(Qt::blue));
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
         QVERIFY(!holder->isVisible());
     }

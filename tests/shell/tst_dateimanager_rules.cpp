@@ -2,6 +2,7 @@
 #include "common/ProjectFolder.h"
 #include "shell/filemanager/Dateimanager.h"
 #include "support/FileSizeLimit.h"
+#include "support/PictureFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -251,6 +252,37 @@ private slots:
         QCOMPARE(p.shownSize, shown);
         QCOMPARE(p.stretched, stretched);
         QCOMPARE(p.image.size(), shown); // decoded no larger than shown
+    }
+
+    // Previews are decoded at the size they are shown; a picture whose format can only be
+    // decoded whole is not decoded beyond a bound, but still tells its size.
+    void previewOfLargePictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QSize>("decoded"); // invalid: not decoded
+        QTest::newRow("camera JPEG, decoded scaled") << "p.jpg" << test::jpegOf(8000, 6000) << "Bildgröße: 8000 x 6000"
+                                                   << QSize(130, 98);
+        QTest::newRow("JPEG told by its content") << "p.bin" << test::jpegOf(8000, 6000) << "Bildgröße: 8000 x 6000"
+                                                << QSize(130, 98);
+        QTest::newRow("36 megapixel PNG") << "p.png" << test::pngBlack(6000, 6000) << "Bildgröße: 6000 x 6000" << QSize();
+        QTest::newRow("PNG declaring 30000 x 30000") << "p.png" << test::pngDeclaring(30000, 30000)
+                                                     << "Bildgröße: 30000 x 30000" << QSize();
+        QTest::newRow("small PNG") << "p.png" << test::pngBlack(1300, 980) << "Bildgröße: 1300 x 980" << QSize(130, 98);
+    }
+    void previewOfLargePictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, caption);
+        QFETCH(QSize, decoded);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(name), bytes);
+        const Preview p = previewOf(dir.filePath(name));
+        QCOMPARE(p.caption, caption);
+        QCOMPARE(p.ok, decoded.isValid());
+        QCOMPARE(p.image.size(), decoded.isValid() ? decoded : QSize(0, 0));
     }
 
     void previewOfNonPicture()

@@ -2,6 +2,7 @@
 // fitted preview and the focus refreshes.
 #include "common/Dateiauswahl.h"
 #include "common/ui/Dateiauswahlpaar.h"
+#include "support/PictureFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "support/Controls.h"
@@ -234,6 +236,40 @@ private slots:
         QVERIFY(!pair.previewHasPicture());
         pair.zeige("hoch.png");
         QCOMPARE(label->size(), QSize(65, 58));
+    }
+
+    // A photograph's preview is decoded on a worker thread: the box takes its fitted size at
+    // once, the picture follows; one chosen meanwhile is not covered by the late photograph.
+    void photographPreviewFollows()
+    {
+        const QByteArray jpeg = test::jpegOf(4000, 3000);
+        QFile f(QDir(area()).filePath("foto.jpg"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(jpeg), jpeg.size());
+        f.close();
+        QWidget w;
+        Dateiauswahlpaar pair("a", "b", &w);
+        pair.setAreaPath(area());
+        auto *label = new QLabel(&w);
+        pair.setPreview(label, QSize(98, 58));
+        pair.zeige("foto.jpg");
+        QCOMPARE(pair.value(), QStringLiteral("foto.jpg"));
+        QCOMPARE(label->size(), QSize(77, 58));
+        QVERIFY(pair.previewStretched());
+        QVERIFY(!pair.previewHasPicture());
+        QTRY_VERIFY(pair.previewHasPicture());
+        QCOMPARE(label->size(), QSize(77, 58));
+        QVERIFY(label->pixmap().width() <= 98);
+        QCOMPARE(QColor(label->pixmap().toImage().pixel(2, 2)).red() / 16, 220 / 16); // the yellow field
+
+        pair.zeige("foto.jpg");
+        pair.zeige("bilder\\Logo.gif");
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(label->size(), QSize(80, 40));
+        QCOMPARE(label->pixmap().size(), QSize(80, 40));
+        QVERIFY(!pair.previewStretched());
+        QFile::remove(QDir(area()).filePath("foto.jpg"));
     }
 
     // Chosen with the mouse from the open lists: the list shows the entry clicked, and the pair

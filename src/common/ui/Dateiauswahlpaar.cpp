@@ -1,9 +1,11 @@
 #include "common/ui/Dateiauswahlpaar.h"
 
+#include "common/Bilddatei.h"
 #include "common/Dateiauswahl.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
@@ -215,6 +217,7 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
 {
     if (!m_preview)
         return;
+    const int request = ++m_previewRequest;
     if (value == Dateiauswahl::kKeineDatei) {
         m_preview->clear();
         m_preview->setScaledContents(false);
@@ -224,38 +227,41 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
         return;
     }
     const QString path = Dateiauswahl::picturePath(m_area, value);
-    QImage image;
-    QSizeF natural;
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
-        // Stored orientation, as the file manager's preview and the image editor show it.
-        reader.setAutoTransform(false);
-        // A large picture is scaled while it is decoded, so a preview never holds the
-        // whole photograph in memory.
-        const QSize size = reader.size();
-        if (size.isValid()) {
-            natural = QSizeF(size);
-            if (size.width() > m_box.width() || size.height() > m_box.height()) {
-                const QSizeF fitted = Dateiauswahl::fitPreview(natural, QSizeF(m_box));
-                reader.setScaledSize(QSize(qMax(1, qRound(fitted.width())), qMax(1, qRound(fitted.height()))));
-            }
+    auto show = [this](const Bilddatei::Gelesen &read) {
+        if (read.image.isNull()) {
+            // Keep the box as it is and show nothing.
+            m_preview->clear();
+            m_preview->setScaledContents(false);
+            m_stretched = false;
+            return;
         }
-        image = reader.read();
-        if (!image.isNull() && !natural.isValid())
-            natural = QSizeF(image.size());
-    }
-    if (image.isNull()) {
-        // Keep the box as it is and show nothing.
-        m_preview->clear();
-        m_preview->setScaledContents(false);
-        m_stretched = false;
+        const QSizeF natural(read.size);
+        m_stretched = natural.width() > m_box.width() || natural.height() > m_box.height();
+        m_previewSize = Dateiauswahl::fitPreview(natural, QSizeF(m_box));
+        m_preview->setScaledContents(m_stretched);
+        m_preview->setPixmap(QPixmap::fromImage(read.image));
+        m_preview->resize(qRound(m_previewSize.width()), qRound(m_previewSize.height()));
+    };
+    // Decoded at the size shown, so a preview never holds the whole photograph in memory;
+    // stored orientation, as the file manager's preview and the image editor show it.
+    const QSize declared = path.isEmpty() ? QSize() : Bilddatei::langsameVorschau(path);
+    if (!declared.isValid()) {
+        show(path.isEmpty() ? Bilddatei::Gelesen{} : Bilddatei::leseVorschau(path, m_box));
         return;
     }
-    m_stretched = natural.width() > m_box.width() || natural.height() > m_box.height();
-    m_previewSize = Dateiauswahl::fitPreview(natural, QSizeF(m_box));
-    m_preview->setScaledContents(m_stretched);
-    m_preview->setPixmap(QPixmap::fromImage(image));
+    // A photograph: the box takes its fitted size at once and the picture follows from a
+    // worker thread, so that switching between pictures never waits for the decoding.
+    m_previewSize = Dateiauswahl::fitPreview(QSizeF(declared), QSizeF(m_box));
+    m_stretched = true;
+    m_preview->clear();
     m_preview->resize(qRound(m_previewSize.width()), qRound(m_previewSize.height()));
+    auto *watcher = new QFutureWatcher<Bilddatei::Gelesen>(this);
+    connect(watcher, &QFutureWatcher<Bilddatei::Gelesen>::finished, this, [this, watcher, request, show] {
+        watcher->deleteLater();
+        if (request == m_previewRequest && m_preview)
+            show(watcher->result());
+    });
+    watcher->setFuture(Bilddatei::leseVorschauNebenher(path, m_box));
 }
 
 } // namespace vcm

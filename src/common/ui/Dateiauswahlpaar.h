@@ -95,6 +95,9 @@ private:
     QSize m_box;
     QSizeF m_previewSize;
     bool m_stretched = false;
+    // Counts the previews asked for: a large picture's decode that finishes after another
+    // preview was asked for is dropped.
+    int m_previewRequest = 0;
 
     // The stored value is kept while it is unmatched (marked entry) or empty.
     QString m_stored;

@@ -151,11 +151,19 @@ QImage tones(const QImage &image, int lightnessValue, int contrastValue)
     return applyTable(image, t);
 }
 
-int derivedSize(int value, float ratio)
+Seiten keepRatio(int value, float ratio, float inverse)
 {
-    const qint16 v = qint16(std::clamp(value, -32768, 32767));
-    const float product = float(v) * ratio;
-    return std::clamp(Numbers::roundHalfEven(double(product)), 1, kMaxSize);
+    auto derive = [](int v, float r) {
+        const qint16 v16 = qint16(std::clamp(v, -32768, 32767));
+        return Numbers::roundHalfEven(double(float(v16) * r));
+    };
+    Seiten s{value, std::max(1, derive(value, ratio)), false};
+    if (s.other > kMaxSize) {
+        s.other = kMaxSize;
+        s.leading = std::clamp(derive(kMaxSize, inverse), 1, kMaxSize);
+        s.limited = true;
+    }
+    return s;
 }
 
 QString saveName(const QString &original, bool overwrite, int w, int h)

@@ -26,9 +26,17 @@ QImage contrast(const QImage &image, int value);
 // Lightness, then contrast, in one pass.
 QImage tones(const QImage &image, int lightness, int contrast);
 
-// The size that follows the other box at the picture's ratio: the value as a 16-bit whole
-// number times the ratio in single precision, rounded half to even, kept within 1..3000.
-int derivedSize(int value, float ratio);
+// Both size boxes when the leading one reads `value` and the ratio is kept: the other box
+// gets the value as a 16-bit whole number times `ratio` in single precision, rounded half to
+// even, at least 1. Where that would pass 3000 it becomes 3000 and the leading box follows
+// from it by `inverse` (`limited`), so the picture keeps its shape.
+struct Seiten
+{
+    int leading = 0;
+    int other = 0;
+    bool limited = false;
+};
+Seiten keepRatio(int value, float ratio, float inverse);
 
 // Where the editor saves the picture: always in the original's folder under its own base
 // name; "_<w>x<h>.jpg" appended, or with `overwrite` the original itself when it is a JPEG

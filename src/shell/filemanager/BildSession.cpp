@@ -1,8 +1,8 @@
 #include "shell/filemanager/BildSession.h"
 
+#include "common/Bilddatei.h"
 #include "shell/filemanager/BildOperationen.h"
 
-#include <QImageReader>
 
 namespace vcm {
 
@@ -24,14 +24,18 @@ QString BildSession::counter() const
 bool BildSession::LoadCurrentImage()
 {
     if (m_masterIndex != CurrentIndex) {
+        // The previous picture goes before the next one is decoded: two photographs of
+        // 100 megapixels are never held at once.
+        m_image = QImage();
+        m_working = QImage();
         m_master = QImage();
         m_masterIndex = -1;
-        QImageReader reader(currentPath());
-        reader.setAutoTransform(false);
         ++m_decodes;
-        const QImage read = reader.read();
-        if (!read.isNull() && read.width() > 0 && read.height() > 0) {
-            m_master = Bildbearbeitung::toWorkingFormat(read);
+        Bilddatei::Gelesen read = Bilddatei::leseBild(currentPath());
+        m_refusedSize = read.zuGross ? read.size : QSize();
+        if (!read.image.isNull() && read.image.width() > 0 && read.image.height() > 0) {
+            m_master = Bildbearbeitung::toWorkingFormat(read.image);
+            read.image = QImage();
             m_masterIndex = CurrentIndex;
         }
     }
@@ -85,8 +89,12 @@ BildSession::Applied BildSession::ApplySettings(const Settings &s, const std::fu
         const QSize turned = quarter ? m_master.size().transposed() : m_master.size();
         RatioHW = float(double(turned.height()) / double(turned.width()));
         RatioWH = float(double(turned.width()) / double(turned.height()));
-        if (s.keepRatio && w <= Bildbearbeitung::kMaxSize)
-            h = Bildbearbeitung::derivedSize(w, RatioHW);
+        if (s.keepRatio && w <= Bildbearbeitung::kMaxSize) {
+            const Bildbearbeitung::Seiten sides = Bildbearbeitung::keepRatio(w, RatioHW, RatioWH);
+            w = sides.leading;
+            h = sides.other;
+            r.limited = sides.limited;
+        }
         w = std::clamp(w, 1, Bildbearbeitung::kMaxSize);
         h = std::clamp(h, 1, Bildbearbeitung::kMaxSize);
         say("Bildgröße anpassen...");

@@ -48,6 +48,9 @@ public:
     // Makes the current picture's master the picture shown (decoding the file only when
     // the picture changed). False when it cannot be shown (LoadFailed is then set).
     bool LoadCurrentImage();
+    // The size the current picture's file declares when it was refused as too big
+    // (Bilddatei::kMaxPixels); invalid otherwise.
+    QSize refusedSize() const { return m_refusedSize; }
     void CalculateRatios();
     // The working copy becomes the plain master (no rotation, its own size).
     void ReadWorkingSize();
@@ -61,10 +64,11 @@ public:
         bool ran = false;
         int width = 0;
         int height = 0;
+        bool limited = false; // the height that followed the width passed 3000: both were cut
     };
     // The preview pipeline. Rotation and size start from the master and are kept in the
     // working copy; with keepRatio the height follows the width at the turned picture's
-    // ratio. `status` receives the step texts ("Bild drehen..." ...).
+    // ratio (where it would pass 3000 the width is cut with it, Bildbearbeitung::keepRatio). `status` receives the step texts ("Bild drehen..." ...).
     Applied ApplySettings(const Settings &s, const std::function<void(const QString &)> &status = {});
 
     // Writes the shown picture as JPEG next to the original; the written path in `saved`.
@@ -76,6 +80,7 @@ public:
 private:
     QStringList m_files;
     int m_masterIndex = -1;
+    QSize m_refusedSize;
     QImage m_master;
     QImage m_working;
     QImage m_image;

@@ -1,5 +1,6 @@
 #include "shell/filemanager/Dateimanager.h"
 
+#include "common/Bilddatei.h"
 #include "common/DataFile.h"
 #include "common/Dateiauswahl.h"
 #include "common/Numbers.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QStorageInfo>
 
@@ -264,43 +264,38 @@ QString driveOf(const QString &folder, const QStringList &drives)
     return best;
 }
 
-Preview previewOf(const QString &path)
+QString previewCaption(const QSize &size)
+{
+    return QStringLiteral("Bildgröße: %1 x %2").arg(size.width()).arg(size.height());
+}
+
+QSize previewShownSize(const QSize &size)
+{
+    if (size.width() <= kPreviewBox.width() && size.height() <= kPreviewBox.height())
+        return size;
+    const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(size), QSizeF(kPreviewBox));
+    return {qMax(1, Numbers::roundHalfEven(fitted.width())), qMax(1, Numbers::roundHalfEven(fitted.height()))};
+}
+
+Preview previewFrom(const Bilddatei::Gelesen &read)
 {
     Preview p;
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    QSize natural = reader.size();
-    QImage whole;
-    if (!natural.isValid()) {
-        // A format that does not tell its size up front is decoded once (within Qt's
-        // allocation limit) and scaled here.
-        whole = reader.read();
-        natural = whole.size();
-    }
-    if (!natural.isValid() || natural.isEmpty())
+    if (read.image.isNull() && !read.zuGross)
         return p;
-    double w = natural.width();
-    double h = natural.height();
-    const QString caption = QStringLiteral("Bildgröße: %1 x %2")
-                                .arg(Numbers::roundHalfEven(w))
-                                .arg(Numbers::roundHalfEven(h));
-    const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(w, h), QSizeF(kPreviewBox));
-    p.stretched = w > kPreviewBox.width() || h > kPreviewBox.height();
-    p.shownSize = p.stretched ? QSize(qMax(1, Numbers::roundHalfEven(fitted.width())),
-                                      qMax(1, Numbers::roundHalfEven(fitted.height())))
-                              : natural;
-    if (!whole.isNull()) {
-        p.image = p.stretched ? whole.scaled(p.shownSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : whole;
-    } else {
-        if (p.stretched)
-            reader.setScaledSize(p.shownSize);
-        p.image = reader.read();
-    }
-    if (p.image.isNull())
-        return Preview{};
+    // A picture too big to be decoded for a preview still tells its size.
+    p.caption = previewCaption(read.size);
+    if (read.zuGross)
+        return p;
+    p.stretched = read.size.width() > kPreviewBox.width() || read.size.height() > kPreviewBox.height();
+    p.shownSize = previewShownSize(read.size);
+    p.image = read.image;
     p.ok = true;
-    p.caption = caption;
     return p;
+}
+
+Preview previewOf(const QString &path)
+{
+    return previewFrom(Bilddatei::leseVorschau(path, kPreviewBox));
 }
 
 } // namespace vcm::Dateimanager

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Bilddatei.h"
+
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -90,7 +92,8 @@ inline constexpr QSize kPreviewBox{130, 98};
 struct Preview
 {
     bool ok = false;
-    QString caption;    // "Bildgröße: w x h", empty on failure
+    QString caption;    // "Bildgröße: w x h"; empty when the file is no picture, set when
+                        // it is too big for a preview (Bilddatei::kMaxPreviewDecodePixels)
     QSize shownSize;    // the image's size in the preview area
     bool stretched = false;
     QImage image;       // decoded at most at shownSize
@@ -99,8 +102,14 @@ struct Preview
 // The picture at `path` fitted into the preview box: wider than 130 -> 130 wide, then
 // higher than 98 -> 98 high, stretched; a smaller picture at its own size. The size is
 // read first and the picture decoded only at the shown size. EXIF orientation is not
-// applied (the sizes shown are the stored ones, as in the image editor).
+// applied (the sizes shown are the stored ones, as in the image editor). A picture too big
+// to decode for a preview is not ok but has its caption.
 Preview previewOf(const QString &path);
+// The same for a picture read by Bilddatei::leseVorschau (on a worker thread).
+Preview previewFrom(const Bilddatei::Gelesen &read);
+// "Bildgröße: w x h" and the size the preview area shows, for a picture of that size.
+QString previewCaption(const QSize &size);
+QSize previewShownSize(const QSize &size);
 
 } // namespace Dateimanager
 } // namespace vcm

@@ -1,5 +1,6 @@
 #include "shell/ui/Form_Bildbearbeitung.h"
 
+#include "common/Bilddatei.h"
 #include "common/Numbers.h"
 #include "common/ui/MessageService.h"
 #include "shell/ZOVFrame.h"
@@ -21,6 +22,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vcm {
@@ -267,8 +269,11 @@ void Form_Bildbearbeitung::layoutWindow()
     PictureOption->move(columnLeft, PictureOption->y() > 0 ? PictureOption->y() : 4);
     ZOVFrameVorschau->setGeometry(4, 4, frameW, frameH);
     const int innerH = ZOVFrameVorschau->InnerHeight();
-    PictureStatus->setGeometry(1, ZOVFrameVorschau->InnerTop() + (innerH - 34) / 2, ZOVFrameVorschau->InnerWidth(), 34);
-    LabelStatus->setGeometry(0, 0, PictureStatus->width(), 34);
+    // 34 pixels hold the counter and a step; the reason a picture is refused takes a third line.
+    const int statusH = std::max(34, LabelStatus->sizeHint().height() + 4);
+    PictureStatus->setGeometry(1, ZOVFrameVorschau->InnerTop() + (innerH - statusH) / 2, ZOVFrameVorschau->InnerWidth(),
+                               statusH);
+    LabelStatus->setGeometry(0, 0, PictureStatus->width(), statusH);
     showPicture();
 }
 
@@ -324,7 +329,11 @@ void Form_Bildbearbeitung::loadCurrentImage()
 void Form_Bildbearbeitung::failureDisplay()
 {
     showStatusPanel(true);
-    LabelStatus->setText(m_session.counter() + QStringLiteral("\r\nDie ausgewählte Datei kann nicht angezeigt werden!"));
+    QString text = m_session.counter() + QStringLiteral("\r\nDie ausgewählte Datei kann nicht angezeigt werden!");
+    if (m_session.refusedSize().isValid())
+        text += QStringLiteral("\r\n") + Bilddatei::zuGrossText(m_session.refusedSize());
+    LabelStatus->setText(text);
+    layoutWindow();
     ZOVFrameVorschau->setCaption(m_session.counter() + QStringLiteral("  |  Datei kann nicht angezeigt werden!"));
 }
 
@@ -389,6 +398,8 @@ bool Form_Bildbearbeitung::applySettings()
         unsetCursor();
     }
     showPicture();
+    if (r.limited && !m_session.SaveAllRunning)
+        tellSizeLimit();
     return r.ran;
 }
 
@@ -410,21 +421,38 @@ void Form_Bildbearbeitung::sizeChanged(bool widthBox)
         return;
     QLineEdit *box = widthBox ? TextW : TextH;
     QLineEdit *other = widthBox ? TextH : TextW;
-    const int value = Numbers::toInt(box->text());
-    if (value <= Bildbearbeitung::kMaxSize) {
-        if (!CheckRelation->isChecked())
-            return;
-        const int derived = Bildbearbeitung::derivedSize(value, widthBox ? m_session.RatioHW : m_session.RatioWH);
+    int value = Numbers::toInt(box->text());
+    bool told = false;
+    auto write = [this](QLineEdit *e, int v) {
         m_sizeBoxLock = true;
-        other->setText(QString::number(derived));
-        other->setCursorPosition(int(other->text().size()));
+        e->setText(QString::number(v));
+        e->setCursorPosition(int(e->text().size()));
         m_sizeBoxLock = false;
-        return;
+    };
+    if (value > Bildbearbeitung::kMaxSize) {
+        tellSizeLimit();
+        told = true;
+        value = Bildbearbeitung::kMaxSize;
+        write(box, value);
     }
+    if (!CheckRelation->isChecked())
+        return;
+    const Bildbearbeitung::Seiten sides = widthBox ? Bildbearbeitung::keepRatio(value, m_session.RatioHW, m_session.RatioWH)
+                                                   : Bildbearbeitung::keepRatio(value, m_session.RatioWH, m_session.RatioHW);
+    // A side that would pass 3000 is cut to 3000 and the typed one follows, so the picture
+    // keeps its shape.
+    if (sides.limited) {
+        if (!told)
+            tellSizeLimit();
+        write(box, sides.leading);
+    }
+    write(other, sides.other);
+}
+
+void Form_Bildbearbeitung::tellSizeLimit()
+{
     MessageService::information(this, QStringLiteral("Bildgröße"),
                                 QStringLiteral("Bitte verwenden Sie für Breite und Höhe keine Werte über 3000 Pixel."));
-    box->setText(QString::number(Bildbearbeitung::kMaxSize));
-    box->setCursorPosition(int(box->text().size()));
 }
 
 // ----- commands ------------------------------------------------------------------------
@@ -528,10 +556,18 @@ void Form_Bildbearbeitung::cmdSaveAll()
         m_session.SaveAllRunning = true;
         setCursor(Qt::WaitCursor);
         QStringList failures;
+        // Every picture gets the sizes the boxes had at the start: a tall picture whose
+        // height had to be cut to 3000 does not make the following ones narrower.
+        const QString width = TextW->text();
+        const QString height = TextH->text();
         while (m_session.CurrentIndex <= m_session.LastIndex && !m_stopSaveAll) {
             loadCurrentImage();
             if (!m_session.LoadFailed) {
                 readWorkingSize();
+                m_sizeBoxLock = true;
+                TextW->setText(width);
+                TextH->setText(height);
+                m_sizeBoxLock = false;
                 QString failed;
                 if (applySettings() && !saveImage(&failed))
                     failures << failed;

@@ -72,6 +72,7 @@ private:
     void frameButton(const QString &frame, const QString &key);
 
     void sizeChanged(bool widthBox);
+    void tellSizeLimit();
     int angle() const;
 
     BildSession m_session;

@@ -1,5 +1,6 @@
 #include "shell/ui/Form_DateiManager.h"
 
+#include "common/Bilddatei.h"
 #include "common/Dateiauswahl.h"
 #include "common/Numbers.h"
 #include "common/StringArray.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -665,25 +667,51 @@ void Form_DateiManager::showPreview(bool projectSide)
 {
     DateiListe *list = projectSide ? File_Webseite : File_APlatz;
     PreviewParts &parts = projectSide ? m_right : m_left;
-    const Dateimanager::Preview p = Dateimanager::previewOf(list->pathOf(list->currentItem()));
+    const QString path = list->pathOf(list->currentItem());
+    const int request = ++parts.request;
+    const QSize declared = Bilddatei::langsameVorschau(path);
+    if (declared.isValid()) {
+        // A photograph: its size at once, the picture from a worker thread, so that a click
+        // never waits for the decoding.
+        const QSize shown = Dateimanager::previewShownSize(declared);
+        parts.frame->setCaption(Dateimanager::previewCaption(declared));
+        parts.image->clear();
+        parts.image->setGeometry(0, 0, shown.width(), shown.height());
+        auto *watcher = new QFutureWatcher<Bilddatei::Gelesen>(this);
+        connect(watcher, &QFutureWatcher<Bilddatei::Gelesen>::finished, this, [this, watcher, request, projectSide] {
+            watcher->deleteLater();
+            PreviewParts &now = projectSide ? m_right : m_left;
+            if (request == now.request)
+                applyPreview(now, Dateimanager::previewFrom(watcher->result()));
+        });
+        watcher->setFuture(Bilddatei::leseVorschauNebenher(path, Dateimanager::kPreviewBox));
+    } else {
+        applyPreview(parts, Dateimanager::previewOf(path));
+    }
+    parts.holder->show();
+    parts.holder->raise();
+}
+
+void Form_DateiManager::applyPreview(PreviewParts &parts, const Dateimanager::Preview &p)
+{
     if (p.ok) {
         parts.frame->setCaption(p.caption);
         parts.image->setScaledContents(p.stretched);
         parts.image->setPixmap(QPixmap::fromImage(p.image));
         parts.image->setGeometry(0, 0, p.shownSize.width(), p.shownSize.height());
     } else {
-        parts.frame->setCaption(QString());
+        parts.frame->setCaption(p.caption);
         parts.image->setScaledContents(false);
         parts.image->setPixmap(parts.image->property("noPreview").value<QPixmap>());
         parts.image->setGeometry(0, 0, Dateimanager::kPreviewBox.width(), Dateimanager::kPreviewBox.height());
     }
-    parts.holder->show();
-    parts.holder->raise();
 }
 
 void Form_DateiManager::hidePreview(bool projectSide)
 {
-    (projectSide ? m_right : m_left).holder->hide();
+    PreviewParts &parts = projectSide ? m_right : m_left;
+    ++parts.request;
+    parts.holder->hide();
 }
 
 // ----- memory and closing -------------------------------------------------------------

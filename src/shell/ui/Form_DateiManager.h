@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ProjectFolder.h"
+#include "shell/filemanager/Dateimanager.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -111,7 +112,9 @@ private:
         QWidget *holder = nullptr;
         ZOVFrame *frame = nullptr;
         QLabel *image = nullptr;
+        int request = 0; // a photograph's preview that arrives after another was asked for is dropped
     };
+    void applyPreview(PreviewParts &parts, const Dateimanager::Preview &p);
     PreviewParts m_left;
     PreviewParts m_right;
 };
