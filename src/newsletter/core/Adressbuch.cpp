@@ -1,8 +1,12 @@
 #include "newsletter/core/Adressbuch.h"
 
+#include "common/Cp1252.h"
 #include "common/DataFile.h"
 #include "common/Fields.h"
+#include "common/PairedReplace.h"
+#include "common/ProjectFolder.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace vcm {
@@ -62,6 +66,7 @@ Adressenbestand Adressenbestand::aus(const QStringList &lines)
 
 std::optional<Adressenbestand> Adressenbestand::lesen(const QString &path)
 {
+    wiederherstellen(path, idoutNeben(path));
     const auto lines = DataFile::readLines(path);
     if (!lines)
         return std::nullopt;
@@ -83,6 +88,44 @@ bool Adressenbestand::schreiben(const QString &path, QString *error) const
     if (!r.ok && error)
         *error = r.error;
     return r.ok;
+}
+
+namespace {
+QByteArray zeilenBytes(const QStringList &lines, bool *lossy)
+{
+    QString text;
+    for (const QString &l : lines) {
+        text += l;
+        text += QLatin1String("\r\n");
+    }
+    return Cp1252::encode(text, lossy);
+}
+} // namespace
+
+Adressenbestand::Geschrieben Adressenbestand::schreibenMit(const QString &path, const QString &idoutPath,
+                                                           const QStringList &austragungen) const
+{
+    Geschrieben g;
+    bool verlustBuch = false;
+    bool verlustAus = false;
+    const QByteArray buch = zeilenBytes(lines(), &verlustBuch);
+    const QByteArray aus = zeilenBytes(austragungen, &verlustAus);
+    g.lossy = verlustBuch || verlustAus;
+    const auto r = PairedReplace::replace(path, buch, idoutPath, aus);
+    g.ok = r.ok;
+    g.idout = r.second;
+    g.error = r.error;
+    return g;
+}
+
+void Adressenbestand::wiederherstellen(const QString &path, const QString &idoutPath)
+{
+    PairedReplace::recover(path, idoutPath);
+}
+
+QString Adressenbestand::idoutNeben(const QString &path)
+{
+    return ProjectFolder::resolve(QFileInfo(path).absolutePath(), QStringLiteral("idout.kiv"));
 }
 
 Zufallsquelle systemZufall()
