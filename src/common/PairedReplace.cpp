@@ -146,6 +146,22 @@ Result replace(const QString &first, const QByteArray &firstBytes, const QString
     return result;
 }
 
+Result replaceOne(const QString &path, const QByteArray &bytes)
+{
+    Result result;
+    const QString fresh = path + kNewSuffix;
+    if (!writeSynced(fresh, bytes, path, &result.error))
+        return result;
+    if (!renameOver(fresh, path)) {
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(fresh);
+        return result;
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+    result.ok = true;
+    return result;
+}
+
 void recover(const QString &first, const QString &second)
 {
     const QString firstNew = first + kNewSuffix;

@@ -26,6 +26,10 @@ struct Result
 Result replace(const QString &first, const QByteArray &firstBytes, const QString &second,
                const QByteArray &secondBytes);
 
+// One file of such a pair replaced on its own in the same way (written beside it, synced,
+// renamed), so that what a replace cut short leaves is removed by recover() too.
+Result replaceOne(const QString &path, const QByteArray &bytes);
+
 // Completes a replace that had already put the new first file in place (its second file was
 // written whole before), so the two files always belong together; every other leftover of
 // a replace is removed. Nothing to do, and nothing touched, when no replace was cut short.

@@ -247,8 +247,9 @@ private slots:
         QCOMPARE(idout(), idoutVorher + "1-1\r\n");
     }
 
-    // A write of both files cut short is put right when the editor opens: completed once the
-    // new book was in place, else undone; what it left beside the files is removed.
+    // A write of both files (or of the book alone, by the import) cut short is put right when
+    // the editor opens: completed once the new book was in place, else undone; what it left
+    // beside the files is removed.
     void editorRecoversCutWrite_data()
     {
         QTest::addColumn<QStringList>("dateien"); // name=content; "alt" and "neu" stand for the two states
@@ -265,6 +266,8 @@ private slots:
             << true;
         QTest::newRow("cut between the renames, no idout.kiv before")
             << QStringList{"adressen.kiv=neu", "idout.kiv.vcm-neu=neu", "adressen.kiv.vcm-alt=alt"} << true;
+        QTest::newRow("import cut before its rename")
+            << QStringList{"adressen.kiv=alt", "idout.kiv=alt", "adressen.kiv.vcm-neu=neu"} << false;
         QTest::newRow("cut before removing the kept book")
             << QStringList{"adressen.kiv=neu", "idout.kiv=neu", "adressen.kiv.vcm-alt=alt"} << true;
     }

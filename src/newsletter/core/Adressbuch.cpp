@@ -28,6 +28,20 @@ qint64 leadingNumber(const QString &line)
     }
     return any ? n : 0;
 }
+
+QByteArray zeilenBytes(const QStringList &lines, bool *lossy)
+{
+    QString text;
+    qsizetype total = 0;
+    for (const QString &l : lines)
+        total += l.size() + 2;
+    text.reserve(total);
+    for (const QString &l : lines) {
+        text += l;
+        text += QLatin1String("\r\n");
+    }
+    return Cp1252::encode(text, lossy);
+}
 } // namespace
 
 QStringList Adressenbestand::felderVon(const QString &zeile)
@@ -84,23 +98,11 @@ QStringList Adressenbestand::lines() const
 
 bool Adressenbestand::schreiben(const QString &path, QString *error) const
 {
-    const auto r = DataFile::writeLines(path, lines());
+    const auto r = PairedReplace::replaceOne(path, zeilenBytes(lines(), nullptr));
     if (!r.ok && error)
         *error = r.error;
     return r.ok;
 }
-
-namespace {
-QByteArray zeilenBytes(const QStringList &lines, bool *lossy)
-{
-    QString text;
-    for (const QString &l : lines) {
-        text += l;
-        text += QLatin1String("\r\n");
-    }
-    return Cp1252::encode(text, lossy);
-}
-} // namespace
 
 Adressenbestand::Geschrieben Adressenbestand::schreibenMit(const QString &path, const QString &idoutPath,
                                                            const QStringList &austragungen) const

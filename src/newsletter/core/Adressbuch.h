@@ -52,7 +52,8 @@ struct Adressenbestand
     // it that was cut short (see schreibenMit) is put right first.
     static std::optional<Adressenbestand> lesen(const QString &path);
     static Adressenbestand aus(const QStringList &lines);
-    // The counter, line 2 and the addresses; replaced atomically.
+    // The counter, line 2 and the addresses; replaced atomically, beside the book the way
+    // schreibenMit writes, so that a write cut short leaves nothing the next reading keeps.
     QStringList lines() const;
     bool schreiben(const QString &path, QString *error = nullptr) const;
     // The book and the unsubscription list (one ID a line) replaced together, so that a
