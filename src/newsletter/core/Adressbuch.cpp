@@ -29,18 +29,13 @@ qint64 leadingNumber(const QString &line)
     return any ? n : 0;
 }
 
+// Each line followed by CR LF, in Windows-1252.
 QByteArray zeilenBytes(const QStringList &lines, bool *lossy)
 {
-    QString text;
-    qsizetype total = 0;
-    for (const QString &l : lines)
-        total += l.size() + 2;
-    text.reserve(total);
-    for (const QString &l : lines) {
-        text += l;
-        text += QLatin1String("\r\n");
-    }
-    return Cp1252::encode(text, lossy);
+    if (lines.isEmpty())
+        return {};
+    const QLatin1String crlf("\r\n");
+    return Cp1252::encode(lines.join(crlf) + crlf, lossy);
 }
 } // namespace
 
