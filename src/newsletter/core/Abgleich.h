@@ -43,6 +43,11 @@ bool verwendbar(const QStringList &eintragFelder);
 Ergebnis zusammenfuehren(Adressenbestand &bestand, const QStringList &eintragungen, Regel regel,
                          const QString &zeitstempel, const Zufallsquelle &zufall = systemZufall());
 
+// The entries of a downloaded subscription list: line 1 is left out only when it is the
+// header: the first line of headerin.kiv, also when the site wrote it in another encoding
+// the import reads (UTF-8, with or without byte order mark), or a line that cannot be an
+// entry (fewer than 11 fields, or an e-mail field that holds no address). A real first
+// entry is kept.
 QStringList eingangsliste(const QStringList &listenZeilen, const QString &kopfzeile);
 
 // idout.kiv brought up to date: its lines without the replaced IDs, then each server

@@ -30,12 +30,12 @@ qint64 leadingNumber(const QString &line)
 }
 
 // Each line followed by CR LF, in Windows-1252.
-QByteArray zeilenBytes(const QStringList &lines, bool *lossy)
+QByteArray zeilenBytes(const QStringList &lines)
 {
     if (lines.isEmpty())
         return {};
     const QLatin1String crlf("\r\n");
-    return Cp1252::encode(lines.join(crlf) + crlf, lossy);
+    return Cp1252::encode(lines.join(crlf) + crlf);
 }
 } // namespace
 
@@ -75,7 +75,7 @@ Adressenbestand Adressenbestand::aus(const QStringList &lines)
 
 std::optional<Adressenbestand> Adressenbestand::lesen(const QString &path)
 {
-    wiederherstellen(path, idoutNeben(path));
+    PairedReplace::recover(path, ProjectFolder::resolve(QFileInfo(path).absolutePath(), QStringLiteral("idout.kiv")));
     const auto lines = DataFile::readLines(path);
     if (!lines)
         return std::nullopt;
@@ -93,7 +93,7 @@ QStringList Adressenbestand::lines() const
 
 bool Adressenbestand::schreiben(const QString &path, QString *error) const
 {
-    const auto r = PairedReplace::replaceOne(path, zeilenBytes(lines(), nullptr));
+    const auto r = PairedReplace::replaceOne(path, zeilenBytes(lines()));
     if (!r.ok && error)
         *error = r.error;
     return r.ok;
@@ -102,27 +102,12 @@ bool Adressenbestand::schreiben(const QString &path, QString *error) const
 Adressenbestand::Geschrieben Adressenbestand::schreibenMit(const QString &path, const QString &idoutPath,
                                                            const QStringList &austragungen) const
 {
+    const auto r = PairedReplace::replace(path, zeilenBytes(lines()), idoutPath, zeilenBytes(austragungen));
     Geschrieben g;
-    bool verlustBuch = false;
-    bool verlustAus = false;
-    const QByteArray buch = zeilenBytes(lines(), &verlustBuch);
-    const QByteArray aus = zeilenBytes(austragungen, &verlustAus);
-    g.lossy = verlustBuch || verlustAus;
-    const auto r = PairedReplace::replace(path, buch, idoutPath, aus);
     g.ok = r.ok;
     g.idout = r.second;
     g.error = r.error;
     return g;
-}
-
-void Adressenbestand::wiederherstellen(const QString &path, const QString &idoutPath)
-{
-    PairedReplace::recover(path, idoutPath);
-}
-
-QString Adressenbestand::idoutNeben(const QString &path)
-{
-    return ProjectFolder::resolve(QFileInfo(path).absolutePath(), QStringLiteral("idout.kiv"));
 }
 
 Zufallsquelle systemZufall()

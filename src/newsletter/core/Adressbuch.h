@@ -48,8 +48,9 @@ struct Adressenbestand
     static QString zeileAus(const QStringList &felder);
 
     // Reads adressen.kiv. No value when the file is missing or unreadable. A file of fewer
-    // than two lines reads as far as it goes. A joint write of the book and idout.kiv beside
-    // it that was cut short (see schreibenMit) is put right first.
+    // than two lines reads as far as it goes. A write of the book (with idout.kiv beside it,
+    // see schreibenMit) that was cut short is completed or undone first, its leftovers
+    // removed.
     static std::optional<Adressenbestand> lesen(const QString &path);
     static Adressenbestand aus(const QStringList &lines);
     // The counter, line 2 and the addresses; replaced atomically, beside the book the way
@@ -63,14 +64,9 @@ struct Adressenbestand
     {
         bool ok = false;
         bool idout = false; // the failure concerns idout.kiv
-        bool lossy = false; // a character had no Windows-1252 byte and became "?"
         QString error;
     };
     Geschrieben schreibenMit(const QString &path, const QString &idoutPath, const QStringList &austragungen) const;
-    // Completes or undoes a joint write that was cut short and removes its leftovers.
-    static void wiederherstellen(const QString &path, const QString &idoutPath);
-    // idout.kiv in the folder of `path`.
-    static QString idoutNeben(const QString &path);
 };
 
 // The random part of new IDs (1000..9999). Tests put in their own.
