@@ -1,6 +1,8 @@
 // Times the merge of 10,000 subscriptions and 10,000 unsubscriptions into address books of
 // 10,000 and 50,000 addresses, and the opening of the address editor on such a book.
 // Run with QT_QPA_PLATFORM=offscreen. Targets: each under 1 s, growing linearly.
+// Also times the replace rule on 20 entries with 5,000 groups each for one address (the
+// group union: linear in the names).
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "newsletter/core/Abgleich.h"
@@ -26,6 +28,28 @@ QString adresse(int i)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    {
+        // 20 entries for one address, each naming 5,000 groups, half of them new.
+        Adressenbestand b;
+        b.zeile2 = QStringLiteral("Kopf");
+        QStringList start;
+        for (int g = 0; g < 5000; ++g)
+            start << QStringLiteral("Gruppe%1").arg(g);
+        b.zeilen << QStringLiteral("1000-1\t01.01.2024 10:00:00\tHerr\tV\tN\tF\tS\tD\t1\tO\tT\t%1\tg@x.de")
+                        .arg(start.join(QLatin1Char(',')));
+        QStringList eintraege;
+        for (int e = 0; e < 20; ++e) {
+            QStringList gruppen;
+            for (int g = 0; g < 5000; ++g)
+                gruppen << QStringLiteral("Gruppe%1").arg(g % 2 ? g : 5000 * (e + 1) + g);
+            eintraege << QStringLiteral("Frau\tV\tN\tF\tS\tD\t1\tO\tT\t%1\tG@X.DE").arg(gruppen.join(QLatin1Char(',')));
+        }
+        QElapsedTimer t;
+        t.start();
+        Abgleich::zusammenfuehren(b, eintraege, Abgleich::Regel::Ersetzen, Zeitstempel());
+        std::printf("groups 20 entries x 5000 groups: %lld ms (%lld groups in the end)\n", qint64(t.elapsed()),
+                    qint64(b.felder(0)[Adressbuch::Gruppe].count(QLatin1Char(',')) + 1));
+    }
     for (int groesse : {10000, 50000}) {
         Adressenbestand b;
         b.Adresszaehler = groesse;

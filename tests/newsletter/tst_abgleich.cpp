@@ -2,6 +2,7 @@
 // reset of the server lists, without windows.
 #include "newsletter/core/Abgleich.h"
 
+#include "common/Cp1252.h"
 #include "common/Fields.h"
 
 #include <QTest>
@@ -148,6 +149,18 @@ private slots:
         QTest::newRow("other short first line skipped") << QStringList{"ALT", e} << "KOPF" << 1;
         QTest::newRow("empty header file") << QStringList{e} << "" << 1;
         QTest::newRow("header only") << QStringList{"KOPF"} << "KOPF" << 0;
+        // The site's script wrote the header in UTF-8; the list is read as Windows-1252.
+        const QString titel = ein("Vorname", "Gruppe", "E-Mail-Adresse").replace("\tS\t", "\tStraße\t");
+        const auto alsUtf8 = [](const QString &zeile, const char *vorweg = "") {
+            return Cp1252::decode(QByteArray(vorweg) + zeile.toUtf8());
+        };
+        QTest::newRow("header in UTF-8") << QStringList{alsUtf8(titel), e} << titel << 1;
+        const QString mitAt = QString(titel).replace("E-Mail-Adresse", "name@domain");
+        QTest::newRow("header in UTF-8 with mark, @ in its title")
+            << QStringList{alsUtf8(mitAt, "\xEF\xBB\xBF"), e} << mitAt << 1;
+        QTest::newRow("first line without address skipped") << QStringList{ein("A", "", "keine"), e} << "KOPF" << 1;
+        QTest::newRow("first entry in UTF-8 kept") << QStringList{alsUtf8(ein("Jörg", "Straße", "j@x")), e} << titel
+                                                    << 2;
         QTest::newRow("empty list") << QStringList{} << "KOPF" << 0;
     }
     void header()

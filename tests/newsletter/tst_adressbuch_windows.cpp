@@ -1,6 +1,7 @@
 // The address book windows offscreen, used the way a user uses them: synchronisation against
 // a loopback FTP server, the editor, the import and the export.
 #include "Fenstertest.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 #include "transfer/FtpTestServer.h"
 
@@ -211,6 +212,96 @@ private slots:
         QCOMPARE(buch(), geschrieben);
     }
 
+    // "Übernehmen" replaces the book and idout.kiv together: when idout.kiv cannot be written,
+    // the book stays as it was too, and nothing is left beside them.
+    void editorWritesBothOrNeither()
+    {
+        smallBook();
+        QByteArray viele;
+        for (int i = 0; i < 2000; ++i)
+            viele += "1000-" + QByteArray::number(100 + i) + "\r\n";
+        writeRaw(file("newsletter/adressen/idout.kiv"), "2-2\r\n" + viele);
+        const QByteArray buchVorher = buch();
+        const QByteArray idoutVorher = idout();
+        Form_Newsletter_Bearb w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        clickEntry(child<QListWidget>(&w, "LB_Adressen"), "max@x.de");
+        click(&w, "Cbt_Status");
+        click(&w, "Cbt_Hinzufügen");
+        {
+            test::FileSizeLimit limit(buchVorher.size() + 1000);
+            QVERIFY(limit.ok());
+            click(&w, "Cbt_Übernehmen");
+        }
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text,
+                 QStringLiteral("Die Datei newsletter\\adressen\\idout.kiv kann nicht gespeichert werden!"));
+        QCOMPARE(buch(), buchVorher);
+        QCOMPARE(idout(), idoutVorher);
+        QCOMPARE(QDir(file("newsletter/adressen")).entryList(QDir::Files),
+                 (QStringList{"adressen.kiv", "idout.kiv"}));
+        click(&w, "Cbt_OK");
+        QVERIFY(!w.isVisible());
+        QVERIFY(buch().contains("\t@Neu\r\n"));
+        QCOMPARE(idout(), idoutVorher + "1-1\r\n");
+    }
+
+    // A write of both files (or of the book alone, by the import) cut short is put right when
+    // the editor opens: completed once the new book was in place, else undone; what it left
+    // beside the files is removed.
+    void editorRecoversCutWrite_data()
+    {
+        QTest::addColumn<QStringList>("dateien"); // name=content; "alt" and "neu" stand for the two states
+        QTest::addColumn<bool>("neu");
+        QTest::newRow("cut before the renames")
+            << QStringList{"adressen.kiv=alt", "idout.kiv=alt", "adressen.kiv.vcm-neu=neu", "idout.kiv.vcm-neu=neu",
+                           "adressen.kiv.vcm-alt=alt"}
+            << false;
+        QTest::newRow("cut while writing the new idout.kiv")
+            << QStringList{"adressen.kiv=alt", "idout.kiv=alt", "adressen.kiv.vcm-neu=neu", "idout.kiv.vcm-neu=teil"}
+            << false;
+        QTest::newRow("cut between the renames")
+            << QStringList{"adressen.kiv=neu", "idout.kiv=alt", "idout.kiv.vcm-neu=neu", "adressen.kiv.vcm-alt=alt"}
+            << true;
+        QTest::newRow("cut between the renames, no idout.kiv before")
+            << QStringList{"adressen.kiv=neu", "idout.kiv.vcm-neu=neu", "adressen.kiv.vcm-alt=alt"} << true;
+        QTest::newRow("import cut before its rename")
+            << QStringList{"adressen.kiv=alt", "idout.kiv=alt", "adressen.kiv.vcm-neu=neu"} << false;
+        QTest::newRow("cut before removing the kept book")
+            << QStringList{"adressen.kiv=neu", "idout.kiv=neu", "adressen.kiv.vcm-alt=alt"} << true;
+    }
+    void editorRecoversCutWrite()
+    {
+        QFETCH(QStringList, dateien);
+        QFETCH(bool, neu);
+        // The old pair: udo unsubscribed; the new one: max unsubscribed and a fourth address.
+        const QByteArray buchAlt = "12\r\nZeile 2\r\n" + rec("1-1", "Max", "max@x.de") + "\r\n"
+            + rec("2-2", "Udo", "udo@z.de") + "\r\n";
+        const QByteArray buchNeu = "13\r\nZeile 2\r\n" + rec("1-1", "Max", "max@x.de") + "\r\n"
+            + rec("2-2", "Udo", "udo@z.de") + "\r\n" + rec("1000-13", "Neu", "@Neu") + "\r\n";
+        for (const QString &d : dateien) {
+            const QString name = d.section('=', 0, 0);
+            const QString art = d.section('=', 1);
+            const bool istBuch = name.startsWith("adressen");
+            const QByteArray inhalt = art == "teil" ? QByteArray("1-")
+                : istBuch ? (art == "neu" ? buchNeu : buchAlt)
+                          : QByteArray(art == "neu" ? "1-1\r\n" : "2-2\r\n");
+            writeRaw(file("newsletter/adressen/" + name), inhalt);
+        }
+        Form_Newsletter_Bearb w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QListWidget>(&w, "LB_Adressen");
+        QCOMPARE(list->count(), neu ? 3 : 2);
+        clickEntry(list, "max@x.de");
+        QCOMPARE(child<QLineEdit>(&w, "TB_Status")->text(), neu ? QStringLiteral("ausgetragen") : QStringLiteral("normal"));
+        QCOMPARE(buch(), neu ? buchNeu : buchAlt);
+        QCOMPARE(idout(), QByteArray(neu ? "1-1\r\n" : "2-2\r\n"));
+        QCOMPARE(QDir(file("newsletter/adressen")).entryList(QDir::Files),
+                 (QStringList{"adressen.kiv", "idout.kiv"}));
+    }
+
     // Any key released in a box, an arrow key too, renews the date; typing changes the field
     // and the list text at once, the order only after a sort; a pasted TAB becomes a blank.
     void editorEdit()
@@ -345,6 +436,31 @@ private slots:
                  "13\r\nZeile 2\r\n1-1\tT\t\tMaxi\tM\xFCller\t\t\t\t\t\t\tB,A\tMAX@x.de\r\n" + rec("2-2", "Udo", "udo@z.de")
                      + "\r\n" + rec("3-3", "Eva", "eva@y.de") + "\r\n1000-13\tT\t\tNina\tNeu\t\t\t\t\t\t\t\tneu@n.de\r\n");
         QCOMPARE(idout(), QByteArray("2-2\r\n"));
+    }
+
+    // Characters Windows-1252 lacks are stored as "?" and the rows that lost some are named;
+    // the rest of the import goes on as usual.
+    void importLossyRows()
+    {
+        smallBook();
+        const QString datei = file("import.txt");
+        writeRaw(datei, QStringLiteral("E-Mail-Adresse\tVorname\tNachname\r\n"
+                                       "max@x.de\tMax\tMüller\r\n"
+                                       "lw@p.pl\tŁukasz\tWałęsa\r\n"
+                                       "zoe@z.de\tZoë\tØrjan\r\n")
+                            .toUtf8());
+        QVERIFY(importiere(datei));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].title, QStringLiteral("Newsletter - Importieren"));
+        QCOMPARE(m_messages[0].icon, MessageService::Icon::Exclamation);
+        QCOMPARE(m_messages[0].text,
+                 QStringLiteral("Der Vorgang wurde abgeschlossen.\r\n"
+                                "Die Adressdatei kann nur Zeichen des Zeichensatzes Windows-1252 aufnehmen.\r\n"
+                                "In diesen Zeilen der Import-Datei wurden Zeichen durch \"?\" ersetzt: 3"));
+        const QByteArray b = buch();
+        QVERIFY(b.contains("\tMax\tM\xFCller\t"));
+        QVERIFY(b.contains("\t?ukasz\tWa??sa\t"));
+        QVERIFY(b.contains("\tZo\xEB\t\xD8rjan\t"));
     }
 
     // Without an e-mail column, or with an unreadable file, nothing is changed and the

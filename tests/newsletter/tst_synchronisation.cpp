@@ -153,24 +153,38 @@ private slots:
         QCOMPARE(lokal("adressen.kiv").count("\r\n"), 5);
     }
 
-    // A failed local write leaves the server lists alone; the next run then merges them once.
+    // A failed local write leaves the server lists alone and neither local file changed (the
+    // book and idout.kiv are replaced together); the next run then merges the lists once.
+    void failingLocalWrite_data()
+    {
+        QTest::addColumn<bool>("idoutGross");
+        QTest::newRow("adressen.kiv") << false;
+        QTest::newRow("idout.kiv") << true;
+    }
     void failingLocalWrite()
     {
+        QFETCH(bool, idoutGross);
         prepare();
-        // A book larger than the lists, so that only its growth hits the full disk.
-        QByteArray gross = lokal("adressen.kiv");
-        for (int i = 0; i < 40; ++i)
-            gross += adr("9-" + QByteArray::number(100 + i), "alt", "Fuell", "", "f" + QByteArray::number(i) + "@x.de") + "\r\n";
-        writeRaw(file("newsletter/adressen/adressen.kiv"), gross);
+        // The file that is to fail is made larger than the lists, so that only it hits the
+        // size limit.
+        QByteArray gross = lokal(idoutGross ? "idout.kiv" : "adressen.kiv");
+        for (int i = 0; i < (idoutGross ? 2000 : 40); ++i)
+            gross += idoutGross ? "7000-" + QByteArray::number(100 + i) + "\r\n"
+                                : adr("9-" + QByteArray::number(100 + i), "alt", "Fuell", "", "f" + QByteArray::number(i) + "@x.de") + "\r\n";
+        writeRaw(file(idoutGross ? "newsletter/adressen/idout.kiv" : "newsletter/adressen/adressen.kiv"), gross);
         const QByteArray buch = lokal("adressen.kiv");
+        const QByteArray aus = lokal("idout.kiv");
         const QByteArray in = m_srv->read(kIn);
         const QByteArray out = m_srv->read(kOut);
         {
-            test::FileSizeLimit limit(buch.size() + 20);
+            test::FileSizeLimit limit(buch.size() + (idoutGross ? 1000 : 20));
             QVERIFY(limit.ok());
-            QCOMPARE(run(Regel::Ersetzen).ende, Ende::NichtGespeichert);
+            const auto r = run(Regel::Ersetzen);
+            QCOMPARE(r.ende, Ende::NichtGespeichert);
+            QCOMPARE(r.fehlt, idoutGross ? Adressbuch::kIdOut : Adressbuch::kAdressen);
         }
         QCOMPARE(lokal("adressen.kiv"), buch);
+        QCOMPARE(lokal("idout.kiv"), aus);
         QCOMPARE(m_srv->read(kIn), in);
         QCOMPARE(m_srv->read(kOut), out);
         QCOMPARE(run(Regel::Ersetzen).ende, Ende::Erfolg);

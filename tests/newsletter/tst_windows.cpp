@@ -141,6 +141,26 @@ private slots:
         QCOMPARE(child<QPlainTextEdit>(&again, "TB_Standardtext")->toPlainText(), QString());
     }
 
+    // Values longer than a line edit holds by default come back whole after opening and "OK".
+    void settingsLongValues()
+    {
+        QByteArray datei;
+        const char *keys[] = {"HTTP-Port", "CK-Adresse", "NL-Adresse", "Proxyserver", "Proxyname", "Proxybypass",
+                              "Absender"};
+        for (const char *key : keys) {
+            const QByteArray k(key);
+            const QByteArray value = k == "Proxyserver" ? QByteArray("on") : QByteArray(40000, k.at(0)) + "/";
+            datei += k + "=" + value + "\r\n";
+        }
+        writeRaw(file("zuzoruz.kiv"), datei);
+        Form_Newsletter_Einst w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(&w, "Cbt_OK");
+        QVERIFY(!w.isVisible());
+        QCOMPARE(test::readBytes(file("zuzoruz.kiv")), datei);
+    }
+
     // The status boxes, the port box and the proxy boxes while no proxy is used stand on the
     // button face; a proxy switched on gives its two boxes the normal background.
     void boxesOnButtonFace()

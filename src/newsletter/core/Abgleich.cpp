@@ -1,6 +1,8 @@
 #include "newsletter/core/Abgleich.h"
 
+#include "common/Cp1252.h"
 #include "common/Fields.h"
+#include "newsletter/core/Tabellendatei.h"
 
 #include <QHash>
 #include <QSet>
@@ -32,6 +34,22 @@ QString neueAdresse(Adressenbestand &b, const QStringList &e, const QString &zei
     f += e.mid(0, kEintragungFelder);
     return Adressenbestand::zeileAus(f);
 }
+
+// Line 1 of a subscription list is its header (see eingangsliste).
+bool istKopfzeile(const QString &zeile, const QString &kopfzeile)
+{
+    if (zeile == kopfzeile)
+        return true;
+    const QStringList felder = Fields::split(zeile);
+    if (felder.size() < kEintragungFelder || !felder[EMail - Anrede].contains(QLatin1Char('@')))
+        return true;
+    // A site script may write the header in another encoding than headerin.kiv: both lines
+    // are compared as text, each read the way the import reads a file.
+    if (kopfzeile.isEmpty())
+        return false;
+    const auto alsText = [](const QString &z) { return Tabellendatei::dekodieren(Cp1252::encode(z)); };
+    return alsText(zeile) == alsText(kopfzeile);
+}
 } // namespace
 
 QString gruppenVereinigung(const QString &adressGruppe, const QString &eintragGruppe)
@@ -40,7 +58,8 @@ QString gruppenVereinigung(const QString &adressGruppe, const QString &eintragGr
         return eintragGruppe;
     if (eintragGruppe.trimmed().isEmpty())
         return adressGruppe;
-    const QStringList eigene = eintragGruppe.split(QLatin1Char(','));
+    const QStringList namen = eintragGruppe.split(QLatin1Char(','));
+    const QSet<QString> eigene(namen.cbegin(), namen.cend());
     QString out = eintragGruppe;
     for (const QString &name : adressGruppe.split(QLatin1Char(',')))
         if (!eigene.contains(name))
@@ -65,14 +84,16 @@ Ergebnis zusammenfuehren(Adressenbestand &b, const QStringList &eintragungen, Re
         for (qsizetype i = 0; i < b.zeilen.size(); ++i)
             index[schluessel(b.felder(i)[EMail])].append(i);
     }
-    for (const QString &zeile : eintragungen) {
-        QStringList e = eintragFelder(zeile);
+    for (qsizetype n = 0; n < eintragungen.size(); ++n) {
+        QStringList e = eintragFelder(eintragungen[n]);
         if (!verwendbar(e)) {
             ++r.uebersprungen;
             continue;
         }
         const QString key = schluessel(e[EMail - Anrede]);
         const QList<qsizetype> treffer = regel == Regel::Duplikate ? QList<qsizetype>() : index.value(key);
+        if (treffer.isEmpty() || regel == Regel::Ersetzen)
+            r.uebernommen << n;
         if (treffer.isEmpty()) {
             b.zeilen << neueAdresse(b, e, zeitstempel, zufall);
             ++r.neu;
@@ -98,9 +119,7 @@ QStringList eingangsliste(const QStringList &zeilen, const QString &kopfzeile)
 {
     if (zeilen.isEmpty())
         return {};
-    const QString &erste = zeilen.first();
-    const bool kopf = erste == kopfzeile || Fields::split(erste).size() < kEintragungFelder;
-    return kopf ? zeilen.mid(1) : zeilen;
+    return istKopfzeile(zeilen.first(), kopfzeile) ? zeilen.mid(1) : zeilen;
 }
 
 QStringList austragungen(const QStringList &idout, const QStringList &serverListe, const QStringList &ersetzteIds)

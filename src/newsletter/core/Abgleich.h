@@ -24,6 +24,9 @@ struct Ergebnis
     int neu = 0;
     // Entries left out: fewer than 11 fields or an e-mail address that is blank.
     int uebersprungen = 0;
+    // Indexes of the entries whose fields went into the book (as a new or a replaced
+    // address), in entry order.
+    QList<qsizetype> uebernommen;
 };
 
 // The groups of an address united into the entry's groups (rule Ersetzen): the entry's
@@ -41,7 +44,10 @@ Ergebnis zusammenfuehren(Adressenbestand &bestand, const QStringList &eintragung
                          const QString &zeitstempel, const Zufallsquelle &zufall = systemZufall());
 
 // The entries of a downloaded subscription list: line 1 is left out only when it is the
-// header (the first line of headerin.kiv) or cannot be an entry.
+// header: the first line of headerin.kiv, also when the site wrote it in another encoding
+// the import reads (UTF-8, with or without byte order mark), or a line that cannot be an
+// entry (fewer than 11 fields, or an e-mail field that holds no address). A real first
+// entry is kept.
 QStringList eingangsliste(const QStringList &listenZeilen, const QString &kopfzeile);
 
 // idout.kiv brought up to date: its lines without the replaced IDs, then each server

@@ -1,8 +1,12 @@
 #include "newsletter/core/Adressbuch.h"
 
+#include "common/Cp1252.h"
 #include "common/DataFile.h"
 #include "common/Fields.h"
+#include "common/PairedReplace.h"
+#include "common/ProjectFolder.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace vcm {
@@ -23,6 +27,15 @@ qint64 leadingNumber(const QString &line)
         n = n * 10 + (line[i].unicode() - '0');
     }
     return any ? n : 0;
+}
+
+// Each line followed by CR LF, in Windows-1252.
+QByteArray zeilenBytes(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return {};
+    const QLatin1String crlf("\r\n");
+    return Cp1252::encode(lines.join(crlf) + crlf);
 }
 } // namespace
 
@@ -62,6 +75,7 @@ Adressenbestand Adressenbestand::aus(const QStringList &lines)
 
 std::optional<Adressenbestand> Adressenbestand::lesen(const QString &path)
 {
+    PairedReplace::recover(path, ProjectFolder::resolve(QFileInfo(path).absolutePath(), QStringLiteral("idout.kiv")));
     const auto lines = DataFile::readLines(path);
     if (!lines)
         return std::nullopt;
@@ -79,10 +93,21 @@ QStringList Adressenbestand::lines() const
 
 bool Adressenbestand::schreiben(const QString &path, QString *error) const
 {
-    const auto r = DataFile::writeLines(path, lines());
+    const auto r = PairedReplace::replaceOne(path, zeilenBytes(lines()));
     if (!r.ok && error)
         *error = r.error;
     return r.ok;
+}
+
+Adressenbestand::Geschrieben Adressenbestand::schreibenMit(const QString &path, const QString &idoutPath,
+                                                           const QStringList &austragungen) const
+{
+    const auto r = PairedReplace::replace(path, zeilenBytes(lines()), idoutPath, zeilenBytes(austragungen));
+    Geschrieben g;
+    g.ok = r.ok;
+    g.idout = r.second;
+    g.error = r.error;
+    return g;
 }
 
 Zufallsquelle systemZufall()

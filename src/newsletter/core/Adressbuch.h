@@ -48,12 +48,25 @@ struct Adressenbestand
     static QString zeileAus(const QStringList &felder);
 
     // Reads adressen.kiv. No value when the file is missing or unreadable. A file of fewer
-    // than two lines reads as far as it goes.
+    // than two lines reads as far as it goes. A write of the book (with idout.kiv beside it,
+    // see schreibenMit) that was cut short is completed or undone first, its leftovers
+    // removed.
     static std::optional<Adressenbestand> lesen(const QString &path);
     static Adressenbestand aus(const QStringList &lines);
-    // The counter, line 2 and the addresses; replaced atomically.
+    // The counter, line 2 and the addresses; replaced atomically, beside the book the way
+    // schreibenMit writes, so that a write cut short leaves nothing the next reading keeps.
     QStringList lines() const;
     bool schreiben(const QString &path, QString *error = nullptr) const;
+    // The book and the unsubscription list (one ID a line) replaced together, so that a
+    // reader never finds a new book beside an old idout.kiv or the other way round, also
+    // after a crash half way.
+    struct Geschrieben
+    {
+        bool ok = false;
+        bool idout = false; // the failure concerns idout.kiv
+        QString error;
+    };
+    Geschrieben schreibenMit(const QString &path, const QString &idoutPath, const QStringList &austragungen) const;
 };
 
 // The random part of new IDs (1000..9999). Tests put in their own.

@@ -113,14 +113,13 @@ Ergebnis ausfuehren(const ProjectFolder &folder, Abgleich::Regel regel, const In
     const auto ergebnis = Abgleich::zusammenfuehren(*bestand, Abgleich::eingangsliste(*eingang, kopfzeile), regel,
                                                     Zeitstempel(), zufall);
     r.uebersprungen = ergebnis.uebersprungen;
-    if (!bestand->schreiben(adressen)) {
-        r.fehlt = Adressbuch::kAdressen;
-        return abbruch(Ende::NichtGespeichert);
-    }
     melde(datenabgleich(4));
+    // The book and the unsubscriptions go to the disk together: an address whose
+    // subscription came in again is never left unsubscribed, nor the other way round.
     const QStringList neuAus = Abgleich::austragungen(*idoutZeilen, *austragungenServer, ergebnis.ersetzteIds);
-    if (!DataFile::writeLines(idout, neuAus).ok) {
-        r.fehlt = Adressbuch::kIdOut;
+    const auto geschrieben = bestand->schreibenMit(adressen, idout, neuAus);
+    if (!geschrieben.ok) {
+        r.fehlt = geschrieben.idout ? Adressbuch::kIdOut : Adressbuch::kAdressen;
         return abbruch(Ende::NichtGespeichert);
     }
 

@@ -67,6 +67,7 @@ Eintragungen lesen(const QString &text, const QStringList &titel)
         for (int s : spalte)
             felder << (s > 0 ? Fields::oneLine(werte.value(s - 1), QStringLiteral(" ")) : QString());
         out.zeilen << Fields::join(felder);
+        out.zeilennummern << int(z + 1);
     }
     out.ergebnis = Import::Ok;
     return out;

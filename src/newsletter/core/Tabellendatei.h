@@ -32,6 +32,7 @@ struct Eintragungen
 {
     Import ergebnis = Import::Unlesbar;
     QStringList zeilen; // one entry (11 fields joined by TAB) per row
+    QList<int> zeilennummern; // the line of the file each entry comes from (1 = the titles)
 };
 // The entries of an import file's text by the title texts. Empty lines are no rows; a row
 // shorter than a mapped column has empty fields there.

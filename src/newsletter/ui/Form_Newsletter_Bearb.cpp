@@ -409,16 +409,11 @@ bool Form_Newsletter_Bearb::uebernehmen()
     b.zeilen.reserve(m_adressen.size());
     for (const QStringList &a : std::as_const(m_adressen))
         b.zeilen << Adressenbestand::zeileAus(a);
-    QString datei = kAdressen;
-    bool ok = b.schreiben(folder.path(kAdressen));
-    if (ok) {
-        datei = kIdOut;
-        ok = DataFile::writeLines(folder.path(kIdOut), m_austragungen).ok;
-    }
-    if (!ok)
-        MessageService::exclamation(this, kTitel,
-                                    QStringLiteral("Die Datei %1 kann nicht gespeichert werden!").arg(datei));
-    return ok;
+    const auto g = b.schreibenMit(folder.path(kAdressen), folder.path(kIdOut), m_austragungen);
+    if (!g.ok)
+        MessageService::exclamation(this, kTitel, QStringLiteral("Die Datei %1 kann nicht gespeichert werden!")
+                                                      .arg(g.idout ? kIdOut : kAdressen));
+    return g.ok;
 }
 
 } // namespace vcm

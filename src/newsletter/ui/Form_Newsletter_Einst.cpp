@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace vcm {
 
 InternetTimeouts &Form_Newsletter_Einst::timeouts()
@@ -89,6 +91,9 @@ Form_Newsletter_Einst::Form_Newsletter_Einst(QWidget *parent) : QDialog(parent)
     connect(rows.ok, &QPushButton::clicked, this, &Form_Newsletter_Einst::ok);
     connect(rows.abbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Stored values of any length are shown whole: a shortened one would be saved shortened.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        edit->setMaxLength(std::numeric_limits<int>::max());
     load();
     resize(qMax(sizeHint().width(), 460), qMax(sizeHint().height(), 560));
 }

@@ -1,5 +1,6 @@
 #include "newsletter/ui/Form_Newsletter_Import.h"
 
+#include "common/Cp1252.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
 #include "newsletter/core/Tabellendatei.h"
@@ -96,10 +97,28 @@ void Form_Newsletter_Import::importieren()
         return unlesbar();
     QApplication::restoreOverrideCursor();
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    QString text = QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen.");
+    // The address book holds Windows-1252 only: rows with other characters were stored with
+    // "?" in their place, which the user learns row by row.
+    QStringList verlustig;
+    for (qsizetype n : r.uebernommen)
+        if (!Cp1252::canEncode(zeilen.zeilen[n]))
+            verlustig << QString::number(zeilen.zeilennummern.value(n));
+    QString text = verlustig.isEmpty() ? QStringLiteral("Der Vorgang wurde erfolgreich abgeschlossen.")
+                                       : QStringLiteral("Der Vorgang wurde abgeschlossen.");
     if (r.uebersprungen > 0)
         text += QStringLiteral("\r\n%1 Zeile(n) ohne E-Mail-Adresse wurde(n) übersprungen.").arg(r.uebersprungen);
-    MessageService::information(this, kTitel, text);
+    if (verlustig.isEmpty()) {
+        MessageService::information(this, kTitel, text);
+    } else {
+        const qsizetype gezeigt = 20;
+        QString liste = verlustig.mid(0, gezeigt).join(QStringLiteral(", "));
+        if (verlustig.size() > gezeigt)
+            liste += QStringLiteral(" und %1 weitere").arg(verlustig.size() - gezeigt);
+        text += QStringLiteral("\r\nDie Adressdatei kann nur Zeichen des Zeichensatzes Windows-1252 aufnehmen.\r\n"
+                               "In diesen Zeilen der Import-Datei wurden Zeichen durch \"?\" ersetzt: %1")
+                    .arg(liste);
+        MessageService::exclamation(this, kTitel, text);
+    }
     accept();
 }
 

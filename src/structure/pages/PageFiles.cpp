@@ -4,29 +4,18 @@
 #include "common/DataFile.h"
 #include "common/Fields.h"
 #include "common/Numbers.h"
+#include "common/PairedReplace.h"
 #include "common/ProjectFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace vcm {
 
 namespace {
-
-// A save writes both files beside their targets first; the old basis.kiv is kept until
-// produkt.kiv is in place as well.
-const QString kNewSuffix = QStringLiteral(".vcm-neu");
-const QString kOldSuffix = QStringLiteral(".vcm-alt");
-const QString kNoneSuffix = QStringLiteral(".vcm-ohne");
 
 QString basisFilePath(const ProjectFolder &folder)
 {
@@ -36,77 +25,6 @@ QString basisFilePath(const ProjectFolder &folder)
 QString produktFilePath(const ProjectFolder &folder)
 {
     return folder.path(QStringLiteral("daten\\produkt.kiv"));
-}
-
-bool renameOver(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-void syncFolder(const QString &dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Writes the bytes to a new file and syncs them to the disk. The file takes the
-// permissions of `like` when that exists. On failure nothing is left behind.
-bool writeSynced(const QString &path, const QByteArray &bytes, const QString &like, QString *error)
-{
-    QFile::remove(path);
-    QFile f(path);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    qsizetype done = 0;
-    while (ok && done < bytes.size()) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        ok = n > 0;
-        done += qMax<qint64>(n, 0);
-    }
-    QString reason;
-    if (ok && ::fsync(f.handle()) != 0) {
-        ok = false;
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (!ok) {
-        *error = reason.isEmpty() ? f.errorString() : reason;
-        f.close();
-        QFile::remove(path);
-        return false;
-    }
-    f.close();
-    if (QFileInfo::exists(like))
-        QFile::setPermissions(path, QFile::permissions(like));
-    return true;
-}
-
-// Puts the kept basis.kiv back; where none existed, the new one goes again.
-void restoreOld(const QString &path)
-{
-    if (QFileInfo::exists(path + kNoneSuffix)) {
-        QFile::remove(path);
-        QFile::remove(path + kNoneSuffix);
-        return;
-    }
-    renameOver(path + kOldSuffix, path);
-}
-
-// Keeps the current basis.kiv beside it: a hard link where the file system has them, else a
-// copy; where there is none yet, a marker says so.
-bool keepOld(const QString &path)
-{
-    QFile::remove(path + kOldSuffix);
-    QFile::remove(path + kNoneSuffix);
-    if (!QFileInfo::exists(path)) {
-        QFile marker(path + kNoneSuffix);
-        return marker.open(QIODevice::WriteOnly);
-    }
-    const QString backup = path + kOldSuffix;
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0)
-        return true;
-    return QFile::copy(path, backup);
 }
 
 } // namespace
@@ -386,77 +304,17 @@ PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder
     result.lossy = lossyBasis || lossyProdukt;
 
     const QString basisPath = basisFilePath(folder);
-    const QString produktPath = produktFilePath(folder);
-    const QString dir = QFileInfo(basisPath).absolutePath();
-    QDir().mkpath(dir);
-    const QString basisNew = basisPath + kNewSuffix;
-    const QString produktNew = produktPath + kNewSuffix;
-
-    // The order matters to recoverInterruptedSave: the new basis.kiv first, the old one kept
-    // only once both new files are on the disk.
-    QFile::remove(produktNew);
-    if (!writeSynced(basisNew, basisBytes, basisPath, &result.error))
-        return result;
-    if (!writeSynced(produktNew, produktBytes, produktPath, &result.error)) {
-        QFile::remove(basisNew);
-        return result;
-    }
-    const auto dropKept = [&] {
-        QFile::remove(basisPath + kOldSuffix);
-        QFile::remove(basisPath + kNoneSuffix);
-    };
-    if (!keepOld(basisPath)) {
-        result.error = QStringLiteral("%1 kann nicht gesichert werden.").arg(basisPath);
-        QFile::remove(basisNew);
-        QFile::remove(produktNew);
-        dropKept();
-        return result;
-    }
-    syncFolder(dir);
-    if (!renameOver(basisNew, basisPath)) {
-        result.error = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(basisNew);
-        QFile::remove(produktNew);
-        dropKept();
-        return result;
-    }
-    if (!renameOver(produktNew, produktPath)) {
-        result.error = QString::fromLocal8Bit(std::strerror(errno));
-        // The old basis.kiv goes back first: once the backup is gone, a leftover new
-        // produkt.kiv is never completed.
-        restoreOld(basisPath);
-        QFile::remove(produktNew);
-        syncFolder(dir);
-        return result;
-    }
-    syncFolder(dir);
-    dropKept();
-    result.ok = true;
+    QDir().mkpath(QFileInfo(basisPath).absolutePath());
+    const PairedReplace::Result written =
+        PairedReplace::replace(basisPath, basisBytes, produktFilePath(folder), produktBytes);
+    result.ok = written.ok;
+    result.error = written.error;
     return result;
 }
 
 void PageFiles::recoverInterruptedSave(const ProjectFolder &folder)
 {
-    const QString basisPath = basisFilePath(folder);
-    const QString produktPath = produktFilePath(folder);
-    const QString basisNew = basisPath + kNewSuffix;
-    const QString produktNew = produktPath + kNewSuffix;
-    const bool haveBasisNew = QFileInfo::exists(basisNew);
-    const bool haveProduktNew = QFileInfo::exists(produktNew);
-    const bool haveOld = QFileInfo::exists(basisPath + kOldSuffix) || QFileInfo::exists(basisPath + kNoneSuffix);
-    if (!haveBasisNew && !haveProduktNew && !haveOld)
-        return;
-    if (!haveBasisNew && haveProduktNew && haveOld) {
-        // Cut short between the two renames: the new basis.kiv is in place and its
-        // produkt.kiv was complete and synced before the first rename.
-        if (!renameOver(produktNew, produktPath))
-            restoreOld(basisPath);
-    }
-    QFile::remove(basisNew);
-    QFile::remove(produktNew);
-    QFile::remove(basisPath + kOldSuffix);
-    QFile::remove(basisPath + kNoneSuffix);
-    syncFolder(QFileInfo(basisPath).absolutePath());
+    PairedReplace::recover(basisFilePath(folder), produktFilePath(folder));
 }
 
 } // namespace vcm
