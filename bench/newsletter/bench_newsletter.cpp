@@ -16,6 +16,7 @@
 // the loopback FTP test server (tests/transfer/ftpserver.py). Offscreen by itself.
 //
 // Run: build/bench/newsletter/bench_newsletter [--sizes 1000,2000,10000] [--no-core]
+#include "../RunTimes.h"
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
@@ -45,9 +46,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <unistd.h>
-
 using namespace vcm;
+using namespace vcm::bench;
 
 namespace {
 
@@ -119,32 +119,6 @@ void makeProject(const QString &root, int count, int ftpPort, const QString &scr
     DataFile::writeLines(root + "/kivfiles.log", {});
 }
 
-// CPU seconds (user and system) this process has used so far.
-double cpuSeconds()
-{
-    QFile f(QStringLiteral("/proc/self/stat"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = f.readAll();
-    const QList<QByteArray> cols = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return cols.size() > 12 ? (cols[11].toLongLong() + cols[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// "2.345 s (2.301 2.345 2.890)": the median and every run, so a noisy machine shows.
-QString timeText(const QList<double> &v)
-{
-    QStringList runs;
-    for (double d : v)
-        runs << QString::number(d, 'f', 2);
-    return QStringLiteral("%1 s (%2)").arg(median(v), 0, 'f', 2).arg(runs.join(QLatin1Char(' ')));
-}
-
 struct WindowRun
 {
     double seconds = 0;
@@ -202,11 +176,6 @@ WindowRun sendThroughWindow(const QString &root)
         run.unchecked += list->item(i)->checkState() == Qt::Unchecked;
     run.status = status->text();
     return run;
-}
-
-const char *verdict(bool met)
-{
-    return met ? "met" : "NOT met";
 }
 
 } // namespace
@@ -275,8 +244,8 @@ int main(int argc, char **argv)
         }
         const Row r{count, median(window), median(cpu), median(curl)};
         rows.append(r);
-        std::printf("%6d addresses: window %s, curl -K %s\n", count, qPrintable(timeText(window)),
-                    qPrintable(timeText(curl)));
+        std::printf("%6d addresses: window %s, curl -K %s\n", count, qPrintable(timeText(window, 2)),
+                    qPrintable(timeText(curl, 2)));
         std::printf("        ratio %.2f; per address: window %.3f ms, curl %.3f ms, window's own CPU %.3f ms\n",
                     r.window / r.curl, r.window * 1e3 / count, r.curl * 1e3 / count, r.cpu * 1e3 / count);
         std::printf("        last run: sent (unchecked) %d of %d, status \"%s\", message \"%s\"\n", last.unchecked,

@@ -411,6 +411,91 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // Some hundred addresses: the window shows the sending's progress in batches, and when
+    // the run ends or is cancelled it shows exactly what happened: every address answered
+    // "OK!" unchecked, the others still checked, the last one sent current and in view.
+    void sendingManyAddresses_data()
+    {
+        // "Abbrechen" is clicked during the slow answer to this request; 1 with no slow
+        // answer: as soon as the run has started, so it stops after the first address.
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<bool>("slow");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("to the end") << 0 << false << "Senden abgeschlossen!"
+                                    << "Es konnten nicht alle Adressen erfolgreich beschickt werden.";
+        QTest::newRow("cancelled during an answer") << 200 << true << "Senden abgebrochen!" << "";
+        QTest::newRow("cancelled at the start") << 1 << false << "Senden abgebrochen!" << "";
+    }
+    void sendingManyAddresses()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(bool, slow);
+        QFETCH(QString, message);
+        constexpr int n = 300;
+        FtpTestServer srv;
+        srv.put("kiv_data/daten/.keep");
+        srv.put("kiv_data/anhang/.keep");
+        HttpTestServer http;
+        prepareSending(srv.port(), http.url("/"));
+        // Listed in the order of the file; every 37th and the last address answer an error.
+        QByteArray book = "300\r\nKopf\r\n";
+        const auto failing = [](int i) { return i % 37 == 0 || i == n; };
+        for (int i = 1; i <= n; ++i) {
+            const QString id = QStringLiteral("1-%1").arg(i);
+            book += rec(id, "Vor", "", QStringLiteral("m%1@x.de").arg(i, 3, 10, QLatin1Char('0'))).toLatin1() + "\r\n";
+            if (failing(i))
+                http.setAnswer("/kiv_inc/newsletter/send.php?id=" + id, HttpTestServer::Answer::text("ERR"));
+        }
+        writeRaw(file("newsletter/adressen/adressen.kiv"), book);
+        if (slow)
+            http.setAnswer(QStringLiteral("/kiv_inc/newsletter/send.php?id=1-%1").arg(cancelAt),
+                           HttpTestServer::Answer::slow(600));
+        Form_Newsletter_Senden w;
+        w.setNewsletter("Info.txt", "");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QListWidget>(&w, "LB_Adressen");
+        QCOMPARE(list->count(), n);
+        click(&w, "Cbt_Alle_aus");
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (child<QPushButton>(&w, "Cbt_Abbrechen")->isEnabled() && (!slow || http.requests().size() >= cancelAt)) {
+                poll.stop();
+                click(&w, "Cbt_Abbrechen");
+            }
+        });
+        if (cancelAt)
+            poll.start(slow ? 50 : 0);
+        click(&w, "Cbt_Senden");
+        poll.stop();
+
+        const int last = cancelAt ? cancelAt : n;
+        QByteArrayList targets;
+        QStringList stillChecked;
+        int current = 0; // the last address answered "OK!"
+        for (int i = 1; i <= n; ++i) {
+            if (i <= last)
+                targets << QStringLiteral("/kiv_inc/newsletter/send.php?id=1-%1").arg(i).toLatin1();
+            if (i > last || failing(i))
+                stillChecked << list->item(i - 1)->text();
+            else
+                current = i;
+        }
+        QCOMPARE(http.targets(), targets);
+        QCOMPARE(checkedTexts(list), stillChecked);
+        QCOMPARE(list->currentRow(), current - 1);
+        QVERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->currentItem())));
+        QTEST(child<QLineEdit>(&w, "TB_Status")->text(), "status");
+        if (message.isEmpty()) {
+            QVERIFY(m_messages.isEmpty());
+        } else {
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].text, message);
+        }
+        QVERIFY(child<QPushButton>(&w, "Cbt_Senden")->isEnabled());
+    }
+
     // ---- newsletter window ---------------------------------------------------------------
 
     // Clicking a newsletter loads it and writes it back at once: current sender, only the
