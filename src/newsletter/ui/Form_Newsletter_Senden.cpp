@@ -77,10 +77,6 @@ Form_Newsletter_Senden::Form_Newsletter_Senden(QWidget *parent) : Laufdialog(par
     LB_Adressen = new Adressliste(frameAdressen);
     LB_Adressen->setObjectName(QStringLiteral("LB_Adressen"));
     LB_Adressen->setAccessibleName(QStringLiteral("Senden an"));
-    // Every entry is one line (address fields hold no line breaks) beside a check box, so
-    // all have the height of the first: a changed check box then does not measure the text
-    // of every entry again.
-    LB_Adressen->setUniformItemSizes(true);
     auto *pictureAuswahl = new QWidget(frameAdressen);
     pictureAuswahl->setObjectName(QStringLiteral("Picture_Auswahl"));
     Cbt_Alle_aus = button(pictureAuswahl, "Cbt_Alle_aus", "Alle auswählen");
