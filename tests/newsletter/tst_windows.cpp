@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +60,18 @@ QString rec(const QString &id, const QString &vorname, const QString &gruppe, co
     return QStringList{id, "01.02.2024 10:00:00", "Herr", vorname, "Nach", "", "", "", "", "", "", gruppe, email}
         .join('\t');
 }
+// Counts the entries whose size a list asks for: laying the list out asks for every one.
+class SizeRequests : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable int count = 0;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++count;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+};
 QStringList checkedTexts(QListWidget *list)
 {
     QStringList out;
@@ -457,7 +470,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto *list = child<QListWidget>(&w, "LB_Adressen");
         QCOMPARE(list->count(), n);
+        auto *sizes = new SizeRequests(list);
+        list->setItemDelegate(sizes);
         click(&w, "Cbt_Alle_aus");
+        QCoreApplication::processEvents();
+        list->viewport()->repaint();
+        sizes->count = 0;
         QTimer poll;
         connect(&poll, &QTimer::timeout, &w, [&] {
             if (child<QPushButton>(&w, "Cbt_Abbrechen")->isEnabled() && (!slow || http.requests().size() >= cancelAt)) {
@@ -469,6 +487,12 @@ private slots:
             poll.start(slow ? 50 : 0);
         click(&w, "Cbt_Senden");
         poll.stop();
+        // The list showed its progress without being laid out again per address: a layout
+        // measures every entry, n x n measurements in all, which made sending to many
+        // addresses slower with every address. Drawing and scrolling measure a few entries
+        // per address at most.
+        list->viewport()->repaint();
+        QVERIFY2(sizes->count < n * n / 4, qPrintable(QString::number(sizes->count)));
 
         const int last = cancelAt ? cancelAt : n;
         QByteArrayList targets;
