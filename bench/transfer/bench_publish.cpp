@@ -27,6 +27,7 @@
 //
 // Run: build/bench/transfer/bench_transfer [--vsftpd] [--no-large] [--trace] [--unchanged N]
 // (offscreen by itself)
+#include "../RunTimes.h"
 #include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "transfer/engine/PasswordProtection.h"
@@ -54,6 +55,7 @@
 #include <unistd.h>
 
 using namespace vcm;
+using namespace vcm::bench;
 
 namespace {
 constexpr int kFilesPerFolder = 50;
@@ -141,21 +143,6 @@ double seconds(const std::function<void()> &work)
     t.start();
     work();
     return t.nsecsElapsed() / 1e9;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// "2.345 s (2.301 2.345 2.890)": the median and every run, so a noisy machine shows.
-QString timeText(const QList<double> &v)
-{
-    QStringList runs;
-    for (double d : v)
-        runs << QString::number(d, 'f', 3);
-    return QStringLiteral("%1 s (%2)").arg(median(v), 0, 'f', 3).arg(runs.join(QLatin1Char(' ')));
 }
 
 // Run by run: "0.62 0.66 0.60".
@@ -342,17 +329,6 @@ int timeWaitSockets()
     return n;
 }
 
-// CPU seconds a process has used so far: user + system, or system alone.
-double cpuSeconds(qint64 pid, bool systemOnly = false)
-{
-    QFile f(pid ? QStringLiteral("/proc/%1/stat").arg(pid) : QStringLiteral("/proc/self/stat"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = f.readAll();
-    const QList<QByteArray> cols = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return cols.size() > 12 ? ((systemOnly ? 0 : cols[11].toLongLong()) + cols[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : 0;
-}
-
 // One engine run with the time of every block of `block` uploads, to see whether the cost
 // per file grows while a run goes on, beside the sockets left waiting.
 void traceRun(TransferEngine &engine, const Project &project, int block, qint64 serverPid)
@@ -393,10 +369,6 @@ void traceRun(TransferEngine &engine, const Project &project, int block, qint64 
                 qPrintable(blocks.join(QStringLiteral("\n    "))));
 }
 
-const char *verdict(bool met)
-{
-    return met ? "met" : "NOT met";
-}
 } // namespace
 
 int main(int argc, char **argv)

@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +52,18 @@ QString rec(const QString &id, const QString &vorname, const QString &gruppe, co
     return QStringList{id, "01.02.2024 10:00:00", "Herr", vorname, "Nach", "", "", "", "", "", "", gruppe, email}
         .join('\t');
 }
+// Counts the entries whose size a list asks for: laying the list out asks for every one.
+class SizeRequests : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable int count = 0;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++count;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+};
 QStringList checkedTexts(QListWidget *list)
 {
     QStringList out;
@@ -421,6 +434,102 @@ private slots:
         QCOMPARE(checkedTexts(child<QListWidget>(&w, "LB_Adressen")), QStringList({"D@x.de , Nach , Dora , "}));
         w.close();
         QVERIFY(!w.isVisible());
+    }
+
+    // Some hundred addresses: the window shows the sending's progress in batches, and when
+    // the run ends or is cancelled it shows exactly what happened: every address answered
+    // "OK!" unchecked, the others still checked, the last one sent current and in view.
+    void sendingManyAddresses_data()
+    {
+        // "Abbrechen" is clicked during the slow answer to this request; 1 with no slow
+        // answer: as soon as the run has started, so it stops after the first address.
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<bool>("slow");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("to the end") << 0 << false << "Senden abgeschlossen!"
+                                    << "Es konnten nicht alle Adressen erfolgreich beschickt werden.";
+        QTest::newRow("cancelled during an answer") << 200 << true << "Senden abgebrochen!" << "";
+        QTest::newRow("cancelled at the start") << 1 << false << "Senden abgebrochen!" << "";
+    }
+    void sendingManyAddresses()
+    {
+        QFETCH(int, cancelAt);
+        QFETCH(bool, slow);
+        QFETCH(QString, message);
+        constexpr int n = 300;
+        FtpTestServer srv;
+        srv.put("kiv_data/daten/.keep");
+        srv.put("kiv_data/anhang/.keep");
+        HttpTestServer http;
+        prepareSending(srv.port(), http.url("/"));
+        // Listed in the order of the file; every 37th and the last address answer an error.
+        QByteArray book = "300\r\nKopf\r\n";
+        const auto failing = [](int i) { return i % 37 == 0 || i == n; };
+        for (int i = 1; i <= n; ++i) {
+            const QString id = QStringLiteral("1-%1").arg(i);
+            book += rec(id, "Vor", "", QStringLiteral("m%1@x.de").arg(i, 3, 10, QLatin1Char('0'))).toLatin1() + "\r\n";
+            if (failing(i))
+                http.setAnswer("/kiv_inc/newsletter/send.php?id=" + id, HttpTestServer::Answer::text("ERR"));
+        }
+        writeRaw(file("newsletter/adressen/adressen.kiv"), book);
+        if (slow)
+            http.setAnswer(QStringLiteral("/kiv_inc/newsletter/send.php?id=1-%1").arg(cancelAt),
+                           HttpTestServer::Answer::slow(600));
+        Form_Newsletter_Senden w;
+        w.setNewsletter("Info.txt", "");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QListWidget>(&w, "LB_Adressen");
+        QCOMPARE(list->count(), n);
+        auto *sizes = new SizeRequests(list);
+        list->setItemDelegate(sizes);
+        click(&w, "Cbt_Alle_aus");
+        QCoreApplication::processEvents();
+        list->viewport()->repaint();
+        sizes->count = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &w, [&] {
+            if (child<QPushButton>(&w, "Cbt_Abbrechen")->isEnabled() && (!slow || http.requests().size() >= cancelAt)) {
+                poll.stop();
+                click(&w, "Cbt_Abbrechen");
+            }
+        });
+        if (cancelAt)
+            poll.start(slow ? 50 : 0);
+        click(&w, "Cbt_Senden");
+        poll.stop();
+        // The list showed its progress without being laid out again per address: a layout
+        // measures every entry, n x n measurements in all, which made sending to many
+        // addresses slower with every address. Drawing and scrolling measure a few entries
+        // per address at most.
+        list->viewport()->repaint();
+        QVERIFY2(sizes->count < n * n / 4, qPrintable(QString::number(sizes->count)));
+
+        const int last = cancelAt ? cancelAt : n;
+        QByteArrayList targets;
+        QStringList stillChecked;
+        int current = 0; // the last address answered "OK!"
+        for (int i = 1; i <= n; ++i) {
+            if (i <= last)
+                targets << QStringLiteral("/kiv_inc/newsletter/send.php?id=1-%1").arg(i).toLatin1();
+            if (i > last || failing(i))
+                stillChecked << list->item(i - 1)->text();
+            else
+                current = i;
+        }
+        QCOMPARE(http.targets(), targets);
+        QCOMPARE(checkedTexts(list), stillChecked);
+        QCOMPARE(list->currentRow(), current - 1);
+        QVERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->currentItem())));
+        QTEST(child<QLineEdit>(&w, "TB_Status")->text(), "status");
+        if (message.isEmpty()) {
+            QVERIFY(m_messages.isEmpty());
+        } else {
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].text, message);
+        }
+        QVERIFY(child<QPushButton>(&w, "Cbt_Senden")->isEnabled());
     }
 
     // ---- newsletter window ---------------------------------------------------------------

@@ -73,10 +73,10 @@ QList<Sendeadresse> Sendeliste::auswahl(const QStringList &checked) const
 
 const Sendeadresse *Sendeliste::nummer(int n) const
 {
-    for (const Sendeadresse &a : m_adressen)
-        if (a.nummer == n)
-            return &a;
-    return nullptr;
+    // The addresses are in the order of their numbers.
+    const auto it = std::lower_bound(m_adressen.cbegin(), m_adressen.cend(), n,
+                                     [](const Sendeadresse &a, int wanted) { return a.nummer < wanted; });
+    return it != m_adressen.cend() && it->nummer == n ? &*it : nullptr;
 }
 
 namespace Versand {

@@ -24,6 +24,26 @@ namespace vcm {
 namespace {
 const QString kTitel = QStringLiteral("Newsletter - Senden");
 constexpr int kNewsletterDateianhang = 8; // entry of the publish window's area list
+// How often the address loop shows its progress, in ms: about 20 times a second.
+constexpr int kAnzeigeMs = 50;
+
+// The address list. A check box that changes leaves the size of its entry as it was: the
+// entry is drawn again, the list is not laid out again (which would cost the sending a
+// pass over every entry each time it shows its progress).
+class Adressliste : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override
+    {
+        if (roles.size() == 1 && roles.first() == Qt::CheckStateRole)
+            QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        else
+            QListWidget::dataChanged(topLeft, bottomRight, roles);
+    }
+};
 
 QPushButton *button(QWidget *parent, const char *name, const char *caption)
 {
@@ -54,7 +74,7 @@ Form_Newsletter_Senden::Form_Newsletter_Senden(QWidget *parent) : Laufdialog(par
 
     auto *frameAdressen = new QGroupBox(QStringLiteral("Senden an (E-Mail-Adresse , Nachname , Vorname , Firma)"), this);
     frameAdressen->setObjectName(QStringLiteral("Frame_Adressen"));
-    LB_Adressen = new QListWidget(frameAdressen);
+    LB_Adressen = new Adressliste(frameAdressen);
     LB_Adressen->setObjectName(QStringLiteral("LB_Adressen"));
     LB_Adressen->setAccessibleName(QStringLiteral("Senden an"));
     auto *pictureAuswahl = new QWidget(frameAdressen);
@@ -158,14 +178,6 @@ void Form_Newsletter_Senden::alle(bool checked)
         LB_Adressen->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-QListWidgetItem *Form_Newsletter_Senden::eintrag(int nummer) const
-{
-    for (int i = 0; i < LB_Adressen->count(); ++i)
-        if (LB_Adressen->item(i)->data(Qt::UserRole).toInt() == nummer)
-            return LB_Adressen->item(i);
-    return nullptr;
-}
-
 void Form_Newsletter_Senden::status(const QString &text)
 {
     TB_Status->setText(text);
@@ -175,6 +187,26 @@ void Form_Newsletter_Senden::pump()
 {
     QApplication::processEvents();
     m_pumped.restart();
+}
+
+void Form_Newsletter_Senden::anzeigen(bool jetzt)
+{
+    Fortschritt &f = m_fortschritt;
+    if (!f.offen || (!jetzt && f.angezeigt.isValid() && f.angezeigt.elapsed() < kAnzeigeMs))
+        return;
+    status(f.status);
+    for (const QPersistentModelIndex &i : std::as_const(f.gesendet))
+        if (i.isValid())
+            LB_Adressen->item(i.row())->setCheckState(Qt::Unchecked);
+    if (f.zuletzt.isValid()) {
+        QListWidgetItem *item = LB_Adressen->item(f.zuletzt.row());
+        LB_Adressen->setCurrentItem(item);
+        LB_Adressen->scrollToItem(item);
+    }
+    f.gesendet.clear();
+    f.zuletzt = QPersistentModelIndex();
+    f.offen = false;
+    f.angezeigt.start();
 }
 
 void Form_Newsletter_Senden::setRunning(bool running)
@@ -210,7 +242,7 @@ void Form_Newsletter_Senden::senden()
     // The run works on the addresses checked now, whatever happens to the list meanwhile.
     struct Ziel
     {
-        int nummer;
+        QPersistentModelIndex eintrag;
         QString id;
     };
     QList<Ziel> ziele;
@@ -218,9 +250,8 @@ void Form_Newsletter_Senden::senden()
         QListWidgetItem *item = LB_Adressen->item(i);
         if (item->checkState() != Qt::Checked)
             continue;
-        const int n = item->data(Qt::UserRole).toInt();
-        if (const Sendeadresse *a = m_liste.nummer(n))
-            ziele.append({n, a->id});
+        if (const Sendeadresse *a = m_liste.nummer(item->data(Qt::UserRole).toInt()))
+            ziele.append({QPersistentModelIndex(LB_Adressen->model()->index(i, 0)), a->id});
     }
     m_abbrechen = false;
     setRunning(true);
@@ -292,8 +323,10 @@ void Form_Newsletter_Senden::senden()
     m_pumped.start();
     session.setStatusCallback([this](qint64) {
         // "Abbrechen" can be pressed during a slow answer; it takes effect after it.
-        if (m_pumped.elapsed() >= 20)
+        if (m_pumped.elapsed() >= 20) {
+            anzeigen(false);
             pump();
+        }
         return true;
     });
     if (!m_seite.isEmpty()) {
@@ -309,27 +342,34 @@ void Form_Newsletter_Senden::senden()
     }
     bool fehler = false;
     status(QStringLiteral("E-Mails senden..."));
-    for (const Ziel &z : ziele) {
+    // Each answer changes the status and the list at once only in what anzeigen() shows
+    // next: with thousands of addresses the window would otherwise draw itself once per
+    // request. Whenever the run stops, the window shows the exact last state.
+    m_fortschritt = Fortschritt();
+    m_fortschritt.angezeigt.start();
+    for (const Ziel &z : std::as_const(ziele)) {
         pump();
         const auto answer = skriptAnfrage(session, Versand::sendUrl(http.nlAdresse, z.id));
+        Fortschritt &f = m_fortschritt;
+        f.offen = true;
         if (istOk(answer)) {
-            status(QStringLiteral("OK!"));
-            if (QListWidgetItem *item = eintrag(z.nummer)) {
-                LB_Adressen->setCurrentItem(item);
-                LB_Adressen->scrollToItem(item);
-                item->setCheckState(Qt::Unchecked);
-            }
+            f.status = QStringLiteral("OK!");
+            f.gesendet.append(z.eintrag);
+            f.zuletzt = z.eintrag;
         } else {
             fehler = true;
-            status(QStringLiteral("Fehler! Senden abgebrochen!"));
+            f.status = QStringLiteral("Fehler! Senden abgebrochen!");
         }
+        anzeigen(false);
         pump();
         if (m_abbrechen) {
+            anzeigen(true);
             status(QStringLiteral("Senden abgebrochen!"));
             pump();
             return;
         }
     }
+    anzeigen(true);
     status(QStringLiteral("Senden abgeschlossen!"));
     pump();
     setRunning(false);

@@ -4,6 +4,7 @@
 #include "newsletter/ui/Laufdialog.h"
 
 #include <QElapsedTimer>
+#include <QPersistentModelIndex>
 
 class QListWidget;
 class QListWidgetItem;
@@ -42,7 +43,7 @@ private:
     void pump();
     void setRunning(bool running);
     void Abbrechen();
-    QListWidgetItem *eintrag(int nummer) const;
+    void anzeigen(bool jetzt);
 
     QListWidget *LB_Gruppen;
     QListWidget *LB_Adressen;
@@ -55,6 +56,18 @@ private:
     bool m_abbrechen = false;
     bool m_fuellt = false;
     QElapsedTimer m_pumped;
+
+    // The progress of the address loop not yet on the screen: the last status, the entries
+    // sent since, the entry to make current. anzeigen() brings it to the list and the
+    // status box at most every kAnzeigeMs and whenever the run stops.
+    struct Fortschritt
+    {
+        QString status;
+        QList<QPersistentModelIndex> gesendet;
+        QPersistentModelIndex zuletzt;
+        QElapsedTimer angezeigt;
+        bool offen = false;
+    } m_fortschritt;
 };
 
 } // namespace vcm
