@@ -70,6 +70,7 @@ Form_DateiManager::Form_DateiManager(const ProjectFolder &project, QWidget *pare
     setWindowTitle(QStringLiteral("Dateimanager"));
     buildControls();
     resize(kMinWidth - kFrameWidth, kMinHeight - kFrameHeight);
+    WindowRegistry::setNormalSize(this, kMinWidth, kMinHeight);
     chooseArea();
     setComputerFolder(QDir::currentPath());
     readPathKiv();
@@ -277,7 +278,9 @@ void Form_DateiManager::showEvent(QShowEvent *event)
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (sub && sub != m_sub) {
         m_sub = sub;
-        sub->installEventFilter(this);
+        // After the sub-window has taken its new state: a minimum set while it is still
+        // changing over could keep it from leaving the maximised state.
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, &Form_DateiManager::applyMinimumSize);
     }
     applyMinimumSize();
 }
@@ -298,8 +301,6 @@ void Form_DateiManager::applyMinimumSize()
 
 bool Form_DateiManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_sub && event->type() == QEvent::WindowStateChange)
-        applyMinimumSize();
     if (watched == TB_Subdir && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         closeNameBox();
