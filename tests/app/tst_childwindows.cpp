@@ -12,10 +12,8 @@
 #include "structure/zovedit/ZOVEditSetup.h"
 #include "transfer/TransferWindows.h"
 #include "support/RestoreButton.h"
+#include "support/TestFiles.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -64,14 +62,7 @@ private slots:
     void initTestCase()
     {
         // The demo site, copied into a project folder of our own.
-        const QString demo = qEnvironmentVariable("VCM_TEST_SOURCE_DIR") + QStringLiteral("/demo");
-        QDirIterator it(demo, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString to = m_project.filePath(QDir(demo).relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).path());
-            QVERIFY(QFile::copy(from, to));
-        }
+        QVERIFY(test::copyDemoSite(m_project.path()));
         const ProjectFolder folder(m_project.path());
         ProjectFolder::setCurrent(folder);
         EditorConfig::impressum() = {QStringLiteral("Impressum - Einstellungen"), QStringLiteral("Impressum"),
