@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -47,8 +48,10 @@ void makeRoomForTitle(QMessageBox &box)
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid)
         return;
-    grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
-                  0, 1, grid->columnCount());
+    // Never wider than the screen, whatever the title.
+    const int width = qMin(titleWidth(box), box.screen()->availableGeometry().width());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 } // namespace
