@@ -512,8 +512,10 @@ private slots:
         sub->showMaximized();
         QCoreApplication::processEvents();
         QCOMPARE(sub->size(), area.viewport()->size());
+        // Restored in that small area it leaves the maximised state and takes its minimum.
         sub->showNormal();
         QCoreApplication::processEvents();
+        QVERIFY(!sub->isMaximized());
         QVERIFY(sub->width() >= 699);
         QVERIFY(sub->height() >= 480);
     }

@@ -7,6 +7,7 @@
 #include "structure/StructureWindows.h"
 #include "structure/ui/Form_Struktureditor.h"
 #include "structure/ui/PageTree.h"
+#include "support/TestFiles.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -38,14 +39,7 @@ private slots:
     void initTestCase()
     {
         // The demo site, copied into a project folder of our own.
-        const QString demo = qEnvironmentVariable("VCM_TEST_SOURCE_DIR") + QStringLiteral("/demo");
-        QDirIterator it(demo, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString from = it.next();
-            const QString to = m_project.filePath(QDir(demo).relativeFilePath(from));
-            QDir().mkpath(QFileInfo(to).path());
-            QVERIFY(QFile::copy(from, to));
-        }
+        QVERIFY(test::copyDemoSite(m_project.path()));
         ProjectFolder::setCurrent(ProjectFolder(m_project.path()));
         MessageService::setHandler([](const MessageService::Message &) { return MessageService::Answer::Yes; });
         registerShellWindows();

@@ -1,6 +1,12 @@
 #include "common/ui/MessageService.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace vcm {
 namespace {
@@ -21,6 +27,31 @@ QMessageBox::StandardButton toStandard(MessageService::Answer a)
     case MessageService::Answer::Retry: return QMessageBox::Retry;
     }
     return QMessageBox::Ok;
+}
+
+// The box sizes itself to its text; a short text under a long title would leave the title
+// cut off in the frame. The title takes the title-bar font (bold, as window managers draw
+// it, and never smaller than the interface font) and the frame keeps room for its icon and
+// buttons beside it.
+int titleWidth(const QMessageBox &box)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    if (font.pointSizeF() < box.font().pointSizeF())
+        font.setPointSizeF(box.font().pointSizeF());
+    font.setBold(true);
+    const int frameButtons = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    return QFontMetrics(font).horizontalAdvance(box.windowTitle()) + frameButtons;
+}
+
+void makeRoomForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    // Never wider than the screen, whatever the title.
+    const int width = qMin(titleWidth(box), box.screen()->availableGeometry().width());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 } // namespace
@@ -51,6 +82,7 @@ MessageService::Answer MessageService::show(QWidget *parent, const Message &m)
     box.setStandardButtons(buttons);
     if (buttons.testFlag(toStandard(m.defaultAnswer)))
         box.setDefaultButton(toStandard(m.defaultAnswer));
+    makeRoomForTitle(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

@@ -5,6 +5,24 @@
 #include <QMdiSubWindow>
 
 namespace vcm {
+namespace {
+
+const char *const kNormalSize = "vcmNormalSize";
+
+// The sub-window's size in its normal state: the window's own size plus the frame, or the
+// outer size the window asked for.
+QSize normalSubWindowSize(const QMdiSubWindow *sub, const QWidget *w)
+{
+    QSize outer = w->size().grownBy(sub->contentsMargins());
+    const QSize wanted = w->property(kNormalSize).toSize();
+    if (wanted.width() > 0)
+        outer.setWidth(wanted.width());
+    if (wanted.height() > 0)
+        outer.setHeight(wanted.height());
+    return outer;
+}
+
+} // namespace
 
 WindowRegistry &WindowRegistry::instance()
 {
@@ -81,6 +99,9 @@ QWidget *WindowRegistry::window(const QString &name)
             QMdiSubWindow *sub = m_area->addSubWindow(w);
             sub->setAttribute(Qt::WA_DeleteOnClose);
             sub->setObjectName(name + QLatin1String("_Sub"));
+            // Shown maximised, the sub-window keeps the size it had before as the one to go
+            // back to; without one it would shrink to a bare title bar.
+            sub->resize(normalSubWindowSize(sub, w));
         }
     }
     return it->window;
@@ -154,6 +175,11 @@ void WindowRegistry::unload(const QString &name)
     } else {
         delete w;
     }
+}
+
+void WindowRegistry::setNormalSize(QWidget *window, int outerWidth, int outerHeight)
+{
+    window->setProperty(kNormalSize, QSize(qMax(0, outerWidth), qMax(0, outerHeight)));
 }
 
 void WindowRegistry::unloadAll()

@@ -26,7 +26,8 @@ class WindowRegistry
 {
 public:
     enum class Kind {
-        Child, // shown without waiting as a maximised child of the main window
+        Child, // shown without waiting as a maximised child of the main window; restored, it
+               // takes the size the window gave itself (see setNormalSize)
         Modal  // a QDialog shown with exec(), the main window as owner
     };
 
@@ -76,6 +77,12 @@ public:
 
     // Names of the loaded windows.
     QStringList loadedNames() const;
+
+    // The size a child window takes in the main window's area when it is not maximised (the
+    // restore button): its outer size, frame and title bar included, in pixels. A side of 0
+    // keeps the window's own size on that side, with the frame added to it. A window calls
+    // this when it loads, for the size its load gives it.
+    static void setNormalSize(QWidget *window, int outerWidth, int outerHeight);
 
 private:
     struct Entry

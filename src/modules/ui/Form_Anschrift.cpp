@@ -3,6 +3,7 @@
 #include "common/FontTable.h"
 #include "common/Numbers.h"
 #include "common/ProjectFolder.h"
+#include "common/ui/WindowRegistry.h"
 #include "modules/richtext/RichTextFiles.h"
 #include "modules/ui/RichTextEditor.h"
 #include "modules/ui/TextWindowSupport.h"
@@ -27,6 +28,7 @@ Form_Anschrift::Form_Anschrift(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form_Anschrift"));
     setWindowTitle(kTitle);
     resize(px(8500), px(7000));
+    WindowRegistry::setNormalSize(this, px(8500), px(7000));
 
     m_frameEMail = new QGroupBox(QStringLiteral("Kontaktformular senden an"), this);
     m_frameEMail->setObjectName(QStringLiteral("Frame_EMail"));

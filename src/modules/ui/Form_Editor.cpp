@@ -3,6 +3,7 @@
 #include "common/FontTable.h"
 #include "common/Numbers.h"
 #include "common/ProjectFolder.h"
+#include "common/ui/WindowRegistry.h"
 #include "modules/richtext/RichTextFiles.h"
 #include "modules/ui/RichTextEditor.h"
 #include "modules/ui/TextWindowSupport.h"
@@ -24,6 +25,7 @@ Form_Editor::Form_Editor(const EditorConfig &config, QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("Form_Editor"));
     setWindowTitle(m_config.Fenstertitel);
     resize(px(8500), px(7000));
+    WindowRegistry::setNormalSize(this, px(8500), px(7000));
 
     m_editor = new RichTextEditor({}, this);
     m_editor->setTitle(m_config.Rahmentitel);

@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/Dateiauswahlpaar.h"
+#include "common/ui/WindowRegistry.h"
 #include "modules/richtext/RichTextFiles.h"
 #include "modules/ui/RichTextEditor.h"
 #include "modules/ui/TextWindowSupport.h"
@@ -80,6 +81,7 @@ Form_Galerie::Form_Galerie(QWidget *parent) : ListEditorWindow(kTitle, parent)
     setObjectName(QStringLiteral("Form_Galerie"));
     // The window is 9180 twips high; its inner area is 8670 twips high.
     resize(px(12915), px(8670));
+    WindowRegistry::setNormalSize(this, 0, px(9180));
 
     buildListColumn(QStringLiteral("Kategorie -> Bildname"), 8070, 7410, 7680);
 

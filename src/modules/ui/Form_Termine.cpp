@@ -172,6 +172,7 @@ Form_Termine::Form_Termine(QWidget *parent) : QWidget(parent)
             &QPushButton::clicked, this, [this] { Cbt_Übernehmen_Click(); });
 
     resize(px(10200), px(4000));
+    WindowRegistry::setNormalSize(this, px(10200), px(4000));
     TextWindowSupport::showValuesWhole(this);
     load();
 }

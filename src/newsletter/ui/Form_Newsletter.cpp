@@ -177,8 +177,12 @@ Form_Newsletter::Form_Newsletter(QWidget *parent) : QWidget(parent)
     main->addLayout(top, 1);
     main->addWidget(pictureObt);
 
-    // 8835 x 7605 twips
+    // 8835 x 7605 twips. The two lists may shrink to a few rows, so that the window keeps
+    // this size with the frame around it.
+    for (QListWidget *list : {File_Name, List_Anhang})
+        list->setMinimumHeight(40);
     resize(589, 507);
+    WindowRegistry::setNormalSize(this, 589, 507);
 
     // The selection, not the current entry: a list that gets the focus makes its first
     // entry current without choosing it.

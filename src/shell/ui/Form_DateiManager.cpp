@@ -72,6 +72,7 @@ Form_DateiManager::Form_DateiManager(const ProjectFolder &project, QWidget *pare
     setWindowTitle(QStringLiteral("Dateimanager"));
     buildControls();
     resize(kMinWidth - kFrameWidth, kMinHeight - kFrameHeight);
+    WindowRegistry::setNormalSize(this, kMinWidth, kMinHeight);
     chooseArea();
     setComputerFolder(QDir::currentPath());
     readPathKiv();
@@ -279,7 +280,11 @@ void Form_DateiManager::showEvent(QShowEvent *event)
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (sub && sub != m_sub) {
         m_sub = sub;
+        m_subObject = sub;
         sub->installEventFilter(this);
+        // Once the sub-window has taken its new state; a minimum set while it is still
+        // changing over could keep it from leaving the maximised state.
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, &Form_DateiManager::applyMinimumSize);
     }
     applyMinimumSize();
 }
@@ -300,8 +305,14 @@ void Form_DateiManager::applyMinimumSize()
 
 bool Form_DateiManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_sub && event->type() == QEvent::WindowStateChange)
-        applyMinimumSize();
+    // A sub-window going to be maximised or minimised drops its minimum before Qt sizes
+    // it, so that maximised it fits the main window's area however small; the minimum of
+    // the normal state is set once the change is done (applyMinimumSize). Its events come
+    // here up to its destruction, when it is no sub-window any more: it is compared as the
+    // plain object it was, before anything else.
+    if (event->type() == QEvent::WindowStateChange && watched == m_subObject && m_sub
+        && (m_sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        m_sub->setMinimumSize(0, 0);
     if (watched == TB_Subdir && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         closeNameBox();

@@ -85,6 +85,7 @@ private:
     QString m_lastDrive;
     bool m_filling = false;
     QPointer<QMdiSubWindow> m_sub;
+    const QObject *m_subObject = nullptr; // m_sub, for comparing watched objects
 
     QGroupBox *Frame_APlatz = nullptr;
     QComboBox *Drive_APlatz = nullptr;

@@ -6,6 +6,7 @@
 #include "common/ui/Dateiauswahlpaar.h"
 #include "common/ui/LineEditFilter.h"
 #include "common/ui/MessageService.h"
+#include "common/ui/WindowRegistry.h"
 #include "shell/ShellServices.h"
 #include "structure/pages/PageRules.h"
 #include "structure/ui/PageIcons.h"
@@ -81,6 +82,9 @@ Form_Struktureditor::Form_Struktureditor(QWidget *parent)
     setObjectName(QStringLiteral("Form_Struktureditor"));
     setWindowTitle(kTitle);
     buildUi();
+    // Inner area 12615 x 9330 twips; the load makes the window 9900 twips high.
+    resize(tw(0, 0, 12615, 9330).size());
+    WindowRegistry::setNormalSize(this, 0, 9900 / 15);
     // Stored values of any length are shown whole: a shortened one would be saved shortened.
     // The typed limits of single boxes are kept by the key filter.
     for (QLineEdit *edit : findChildren<QLineEdit *>())
