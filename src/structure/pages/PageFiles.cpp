@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <climits>
@@ -157,46 +158,170 @@ void PageData::reset()
 
 QStringList PageFiles::splitRecords(const QString &text)
 {
-    const bool crlf = text.contains(QLatin1String("\r\n"));
-    const QString end = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString end = QStringLiteral("\r\n");
+    if (!text.contains(end))
+        end = text.contains(QLatin1Char('\n')) ? QStringLiteral("\n") : QStringLiteral("\r");
     QStringList records = text.split(end);
     if (!records.isEmpty() && records.last().isEmpty())
         records.removeLast();
     return records;
 }
 
-bool PageFiles::isHeader(Kind kind, const QString &line)
+namespace {
+
+bool isHeaderLine(PageFiles::Kind kind, QStringView line)
 {
-    if (kind == Kind::Produkt)
+    if (kind == PageFiles::Kind::Produkt)
         return line.startsWith(QLatin1Char('A'));
     return line == QLatin1String("A") || line.startsWith(QLatin1String("A\t"));
 }
 
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// The number of fields a record of the file needs: 24 for a page; 6 for a block, 11 when
+// its version is "9". `firstTab` is the record's first TAB (-1 when it has none).
+qsizetype neededFields(PageFiles::Kind kind, QStringView record, qsizetype firstTab)
+{
+    if (kind == PageFiles::Kind::Basis)
+        return BasisRecord::kFieldCount;
+    if (firstTab < 0)
+        return 6;
+    const QStringView version = record.mid(firstTab + 1);
+    return version.startsWith(QLatin1String("9\t")) || version == QLatin1String("9") ? BlockRecord::kFieldCount : 6;
+}
+
+bool hasItsFields(PageFiles::Kind kind, QStringView record)
+{
+    return record.count(QLatin1Char('\t')) + 1 >= neededFields(kind, record, record.indexOf(QLatin1Char('\t')));
+}
+
+// A record that ends in a lone CR or LF runs into the next one when the file ends its lines
+// with CR LF (a line a script appended with "\n", or a file an LF editor saved partly).
+// Its fields would merge into the next record, and that record would be lost. Such a line
+// is split where a whole record (or line 1) stands before the lone line end and a whole
+// record after it. A lone line end anywhere else belongs to its field.
+void separateRunTogether(PageFiles::Kind kind, QStringList &lines)
+{
+    QStringList out;
+    bool changed = false;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString &line = lines[n];
+        const QStringView view(line);
+        const qsizetype tabsInLine = line.count(QLatin1Char('\t'));
+        qsizetype start = 0;
+        qsizetype tabsSeen = 0;      // TABs before p
+        qsizetype tabsAtStart = 0;   // TABs before start
+        qsizetype segmentTab = -1;   // the first TAB of the record that begins at start
+        qsizetype nextTab = -1;      // the first TAB after the line end at p
+        for (qsizetype p = 0; p < line.size(); ++p) {
+            const QChar c = line[p];
+            if (c == QLatin1Char('\t')) {
+                if (segmentTab < start)
+                    segmentTab = p;
+                ++tabsSeen;
+                continue;
+            }
+            if (!isLineBreak(c))
+                continue;
+            const qsizetype tabsAfter = tabsInLine - tabsSeen;
+            if (tabsAfter + 1 < 6)
+                continue;
+            const QStringView before = view.mid(start, p - start);
+            const bool firstLine = n == 0 && start == 0 && isHeaderLine(kind, before);
+            const bool wholeBefore =
+                firstLine || tabsSeen - tabsAtStart + 1 >= neededFields(kind, before, segmentTab < start ? -1 : segmentTab - start);
+            if (!wholeBefore)
+                continue;
+            if (nextTab <= p)
+                nextTab = line.indexOf(QLatin1Char('\t'), p + 1);
+            const QStringView after = view.mid(p + 1);
+            if (tabsAfter + 1 < neededFields(kind, after, nextTab - (p + 1)))
+                continue;
+            if (!changed) {
+                out = lines.mid(0, n);
+                changed = true;
+            }
+            out << before.toString();
+            start = p + 1;
+            tabsAtStart = tabsSeen;
+        }
+        if (changed)
+            out << (start == 0 ? line : line.mid(start));
+    }
+    if (changed)
+        lines = std::move(out);
+}
+
+// Line ends of any kind: CR LF, lone CR, lone LF, each one.
+qsizetype lineBreaks(const QString &text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        if (isLineBreak(text[i]))
+            ++n;
+    }
+    return n;
+}
+
+// Whether a line still holds what belongs to another record: line 1 that goes on after a
+// line end, or a record with a line end inside and more fields than its file has.
+bool swallowsARecord(PageFiles::Kind kind, const QString &line, bool header)
+{
+    qsizetype brk = -1;
+    for (qsizetype i = 0; i < line.size() && brk < 0; ++i)
+        if (isLineBreak(line[i]))
+            brk = i;
+    if (brk < 0)
+        return false;
+    if (header) {
+        for (qsizetype i = brk; i < line.size(); ++i)
+            if (!isLineBreak(line[i]))
+                return true;
+        return false;
+    }
+    const qsizetype most = kind == PageFiles::Kind::Basis ? BasisRecord::kFieldCount : BlockRecord::kFieldCount;
+    return line.count(QLatin1Char('\t')) + 1 > most;
+}
+
+} // namespace
+
+bool PageFiles::isHeader(Kind kind, const QString &line)
+{
+    return isHeaderLine(kind, line);
+}
+
 bool PageFiles::isWellFormed(Kind kind, const QString &line)
 {
-    const qsizetype parts = line.count(QLatin1Char('\t')) + 1;
-    if (kind == Kind::Basis)
-        return parts >= BasisRecord::kFieldCount;
-    if (parts < 6)
-        return false;
-    return line.section(QLatin1Char('\t'), 1, 1) != QLatin1String("9") || parts >= BlockRecord::kFieldCount;
+    return hasItsFields(kind, line);
 }
 
 PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
 {
     FileRead out;
     out.read = true;
-    out.lines = splitRecords(Cp1252::decode(bytes));
+    const QString text = Cp1252::decode(bytes);
+    out.lines = splitRecords(text);
+    separateRunTogether(kind, out.lines);
     qsizetype records = 0;
     qsizetype bad = 0;
+    bool swallowed = false;
     for (qsizetype n = 0; n < out.lines.size(); ++n) {
-        if (n == 0 && isHeader(kind, out.lines[n]))
+        const bool header = n == 0 && isHeader(kind, out.lines[n]);
+        swallowed = swallowed || swallowsARecord(kind, out.lines[n], header);
+        if (header)
             continue;
         ++records;
         if (!isWellFormed(kind, out.lines[n]))
             ++bad;
     }
-    out.damaged = bytes.contains('\0') || bad * 2 > records;
+    // A file with far more line ends than lines was split at the wrong line end.
+    const bool fewLines = lineBreaks(text) > 2 * out.lines.size();
+    out.damaged = bytes.contains('\0') || bad * 2 > records || swallowed || fewLines;
     return out;
 }
 
@@ -312,17 +437,38 @@ void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
         data.NextBasisKey = qint32(qMin<qint64>(highest + 1, INT_MAX));
 
     // Pages sharing a key: every one after the first gets a new key. Their blocks all went
-    // to the first page, so each holds only its placeholder.
+    // to the first page, so each holds only its placeholder. The keys come from the key
+    // counter; once that is used up, the lowest keys no page and no block line uses are
+    // taken, so the next reading finds no shared key again.
     if (data.duplicateKeys > 0) {
+        QSet<qint64> used;
+        qint64 lowest = 1;
+        const auto use = [&used](const QString &key) {
+            bool numeric = false;
+            const qint64 k = key.toLongLong(&numeric);
+            if (numeric)
+                used.insert(k);
+        };
+        for (const BasisRecord &r : std::as_const(data.BasisArray))
+            use(r.Key);
+        for (const BlockRecord &b : std::as_const(data.orphanBlocks))
+            use(b.Key);
         for (int i = 0; i < data.BasisArray.size(); ++i) {
             BasisRecord &r = data.BasisArray[i];
-            if (data.SucheSeite(r.Key) == i || data.NextBasisKey == INT_MAX)
+            if (data.SucheSeite(r.Key) == i)
                 continue;
-            r.Key = QString::number(data.NextBasisKey);
+            if (data.NextBasisKey < INT_MAX) {
+                r.Key = QString::number(data.NextBasisKey);
+                data.NextBasisKeyErhoehen();
+            } else {
+                while (used.contains(lowest) || data.SucheSeite(QString::number(lowest)) >= 0)
+                    ++lowest;
+                r.Key = QString::number(lowest);
+            }
+            use(r.Key);
             for (BlockRecord &b : r.Content)
                 b.Key = r.Key;
             data.indexKey(i);
-            data.NextBasisKeyErhoehen();
         }
     }
 
