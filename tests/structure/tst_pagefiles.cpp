@@ -738,6 +738,24 @@ private slots:
         QTEST(PageFiles::readBytes(PageFiles::Kind(kind), bytes).damaged, "damaged");
     }
 
+    // The line end a file uses: CR LF wherever one occurs, else LF, else CR.
+    void splitRecords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("cr lf, lone lf and cr stay") << "\na\r\nb\rc\r\n" << QStringList{"\na", "b\rc"};
+        QTest::newRow("cr lf late in the text") << "a\nb\nc\r\nd" << QStringList{"a\nb\nc", "d"};
+        QTest::newRow("lf, lone cr stays") << "a\rb\nc\n" << QStringList{"a\rb", "c"};
+        QTest::newRow("cr only") << "a\rb\r\rc" << QStringList{"a", "b", "", "c"};
+        QTest::newRow("empty lines") << "\r\n\r\n" << QStringList{"", ""};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void splitRecords()
+    {
+        QFETCH(QString, text);
+        QTEST(PageFiles::splitRecords(text), "records");
+    }
+
     // Whatever ends the lines, every page and block of a page file is read; what cannot be
     // told apart is reported as damaged instead of being dropped.
     void lineEnds_data()

@@ -158,12 +158,23 @@ void PageData::reset()
 
 QStringList PageFiles::splitRecords(const QString &text)
 {
-    QString end = QStringLiteral("\r\n");
-    if (!text.contains(end))
-        end = text.contains(QLatin1Char('\n')) ? QStringLiteral("\n") : QStringLiteral("\r");
-    QStringList records = text.split(end);
-    if (!records.isEmpty() && records.last().isEmpty())
-        records.removeLast();
+    // Searched for a character at a time: a page file has a line for every page and block.
+    const QStringView view(text);
+    qsizetype lf = view.indexOf(QLatin1Char('\n'));
+    while (lf >= 0 && (lf == 0 || view[lf - 1] != QLatin1Char('\r')))
+        lf = view.indexOf(QLatin1Char('\n'), lf + 1);
+    const bool crlf = lf > 0;
+    const QChar end = crlf || view.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');
+    QStringList records;
+    qsizetype start = 0;
+    for (qsizetype at = view.indexOf(end); at >= 0; at = view.indexOf(end, at + 1)) {
+        if (crlf && (at == 0 || view[at - 1] != QLatin1Char('\r')))
+            continue;
+        records << view.mid(start, at - start - (crlf ? 1 : 0)).toString();
+        start = at + 1;
+    }
+    if (start < view.size())
+        records << view.mid(start).toString();
     return records;
 }
 
@@ -181,6 +192,34 @@ bool isLineBreak(QChar c)
     return c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
+// What the checks of a line need, found in one pass: its TABs and its lone CRs and LFs.
+struct LineScan
+{
+    qsizetype tabs = 0;
+    qsizetype firstTab = -1;
+    qsizetype breaks = 0;
+    qsizetype firstBreak = -1; // most lines have none
+};
+
+LineScan scanLine(QStringView line)
+{
+    LineScan out;
+    const char16_t *s = line.utf16();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = s[i];
+        if (c > u'\r')
+            continue;
+        if (c == u'\t') {
+            if (out.tabs++ == 0)
+                out.firstTab = i;
+        } else if (c == u'\r' || c == u'\n') {
+            if (out.breaks++ == 0)
+                out.firstBreak = i;
+        }
+    }
+    return out;
+}
+
 // The number of fields a record of the file needs: 24 for a page; 6 for a block, 11 when
 // its version is "9". `firstTab` is the record's first TAB (-1 when it has none).
 qsizetype neededFields(PageFiles::Kind kind, QStringView record, qsizetype firstTab)
@@ -193,9 +232,9 @@ qsizetype neededFields(PageFiles::Kind kind, QStringView record, qsizetype first
     return version.startsWith(QLatin1String("9\t")) || version == QLatin1String("9") ? BlockRecord::kFieldCount : 6;
 }
 
-bool hasItsFields(PageFiles::Kind kind, QStringView record)
+bool hasItsFields(PageFiles::Kind kind, QStringView record, const LineScan &scan)
 {
-    return record.count(QLatin1Char('\t')) + 1 >= neededFields(kind, record, record.indexOf(QLatin1Char('\t')));
+    return scan.tabs + 1 >= neededFields(kind, record, scan.firstTab);
 }
 
 // A record that ends in a lone CR or LF runs into the next one when the file ends its lines
@@ -209,8 +248,14 @@ void separateRunTogether(PageFiles::Kind kind, QStringList &lines)
     bool changed = false;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString &line = lines[n];
+        const LineScan scan = scanLine(line);
+        if (scan.breaks == 0) {
+            if (changed)
+                out << line;
+            continue;
+        }
         const QStringView view(line);
-        const qsizetype tabsInLine = line.count(QLatin1Char('\t'));
+        const qsizetype tabsInLine = scan.tabs;
         qsizetype start = 0;
         qsizetype tabsSeen = 0;      // TABs before p
         qsizetype tabsAtStart = 0;   // TABs before start
@@ -255,37 +300,20 @@ void separateRunTogether(PageFiles::Kind kind, QStringList &lines)
         lines = std::move(out);
 }
 
-// Line ends of any kind: CR LF, lone CR, lone LF, each one.
-qsizetype lineBreaks(const QString &text)
-{
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        if (isLineBreak(text[i]))
-            ++n;
-    }
-    return n;
-}
-
 // Whether a line still holds what belongs to another record: line 1 that goes on after a
 // line end, or a record with a line end inside and more fields than its file has.
-bool swallowsARecord(PageFiles::Kind kind, const QString &line, bool header)
+bool swallowsARecord(PageFiles::Kind kind, const QString &line, const LineScan &scan, bool header)
 {
-    qsizetype brk = -1;
-    for (qsizetype i = 0; i < line.size() && brk < 0; ++i)
-        if (isLineBreak(line[i]))
-            brk = i;
-    if (brk < 0)
+    if (scan.breaks == 0)
         return false;
     if (header) {
-        for (qsizetype i = brk; i < line.size(); ++i)
+        for (qsizetype i = scan.firstBreak; i < line.size(); ++i)
             if (!isLineBreak(line[i]))
                 return true;
         return false;
     }
     const qsizetype most = kind == PageFiles::Kind::Basis ? BasisRecord::kFieldCount : BlockRecord::kFieldCount;
-    return line.count(QLatin1Char('\t')) + 1 > most;
+    return scan.tabs + 1 > most;
 }
 
 } // namespace
@@ -297,7 +325,7 @@ bool PageFiles::isHeader(Kind kind, const QString &line)
 
 bool PageFiles::isWellFormed(Kind kind, const QString &line)
 {
-    return hasItsFields(kind, line);
+    return hasItsFields(kind, line, scanLine(line));
 }
 
 PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
@@ -306,22 +334,37 @@ PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
     out.read = true;
     const QString text = Cp1252::decode(bytes);
     out.lines = splitRecords(text);
-    separateRunTogether(kind, out.lines);
+    QList<LineScan> scans;
+    scans.reserve(out.lines.size());
+    bool lineEndsInside = false;
+    for (const QString &line : std::as_const(out.lines)) {
+        scans << scanLine(line);
+        lineEndsInside = lineEndsInside || scans.last().breaks > 0;
+    }
+    if (lineEndsInside) {
+        separateRunTogether(kind, out.lines);
+        scans.clear();
+        for (const QString &line : std::as_const(out.lines))
+            scans << scanLine(line);
+    }
     qsizetype records = 0;
     qsizetype bad = 0;
+    qsizetype breaks = 0; // line ends left inside lines
     bool swallowed = false;
     for (qsizetype n = 0; n < out.lines.size(); ++n) {
-        const bool header = n == 0 && isHeader(kind, out.lines[n]);
-        swallowed = swallowed || swallowsARecord(kind, out.lines[n], header);
+        const QString &line = out.lines[n];
+        const bool header = n == 0 && isHeader(kind, line);
+        const LineScan &scan = scans[n];
+        breaks += scan.breaks;
+        swallowed = swallowed || swallowsARecord(kind, line, scan, header);
         if (header)
             continue;
         ++records;
-        if (!isWellFormed(kind, out.lines[n]))
+        if (!hasItsFields(kind, line, scan))
             ++bad;
     }
-    // A file with far more line ends than lines was split at the wrong line end.
-    const bool fewLines = lineBreaks(text) > 2 * out.lines.size();
-    out.damaged = bytes.contains('\0') || bad * 2 > records || swallowed || fewLines;
+    // More line ends inside the lines than lines: the file was split at the wrong line end.
+    out.damaged = bytes.contains('\0') || bad * 2 > records || swallowed || breaks > out.lines.size();
     return out;
 }
 
@@ -516,7 +559,15 @@ PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<Outline
 
 QByteArray PageFiles::fileBytes(const QStringList &lines, bool *lossy)
 {
-    const QString text = lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString &line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
     return Cp1252::encode(text, lossy);
 }
 
