@@ -579,6 +579,10 @@ private slots:
                                           << literal("A\r\n1\t9\t\0\r\n");
         QTest::newRow("tabs only") << QByteArray(40, '\t') << QByteArray(15, '\t');
         QTest::newRow("key beyond 32 bits, empty keys") << QByteArray("\t11222022224\n\n\n") << QByteArray();
+        // The writer makes each line end in a key a blank: read, the keys already match.
+        QTest::newRow("keys differing in a line end")
+            << "A\t9\r\n" + pageBytes("KT/1", "4\n", "a") + "\r\n" + pageBytes("KT/2", "4\r", "b") + "\r\n"
+            << QByteArray("A\r\n4\r\t9\t\tx\t\t\t\t\t0\t0\t0\r\n");
         for (const char *counter : {"2147483647", "2147483646"})
             QTest::addRow("duplicate keys, counter %s", counter)
                 << "A\t" + QByteArray(counter) + "\r\n" + p1 + "\r\n" + pageBytes("KT/2", "4", "b") + "\r\n" +

@@ -110,6 +110,13 @@ bool keepOld(const QString &path)
     return QFile::copy(path, backup);
 }
 
+// A key as the writer will write it. A lone line end in a key becomes a blank on writing;
+// compared as read, two keys that differ only there would name one page after the save.
+QString writtenKey(const QString &key)
+{
+    return Fields::isRecordField(key) ? key : Fields::recordField(key);
+}
+
 } // namespace
 
 int PageData::SucheSeite(const QString &key) const
@@ -409,6 +416,7 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
     data.BasisArray.reserve(lines.size() - 1);
     for (qsizetype n = header ? 1 : 0; n < lines.size(); ++n) {
         BasisRecord r = ParseBasisZeile(lines[n]);
+        r.Key = writtenKey(r.Key);
         // A path without "/" counts as the top level.
         const int d = qMax(1, int(r.ID.count(QLatin1Char('/'))));
         bool numeric = false;
@@ -461,6 +469,7 @@ void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
     qint64 highest = -1;
     for (qsizetype n = first; n < lines.size(); ++n) {
         BlockRecord b = ParseProduktZeile(lines[n]);
+        b.Key = writtenKey(b.Key);
         bool numeric = false;
         const qint64 k = b.Key.toLongLong(&numeric);
         if (numeric && k > highest)
