@@ -81,6 +81,15 @@ class EditorTest : public QObject
     {
         QVERIFY(DataFile::writeLines(m_dir->filePath(rel), lines));
     }
+    // The two page files byte for byte, whatever they hold.
+    void writePageFiles(const QByteArray &basis, const QByteArray &produkt)
+    {
+        for (const auto &[name, bytes] : {std::pair{"daten/basis.kiv", basis}, std::pair{"daten/produkt.kiv", produkt}}) {
+            QFile f(m_dir->filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+    }
     QByteArray readFile(const QString &rel) const
     {
         return test::readBytes(m_dir->filePath(rel));
@@ -844,11 +853,7 @@ private slots:
         QFETCH(QByteArray, basis);
         QFETCH(QByteArray, produkt);
         writeFile("variablen.kiv", {"Standard", "Shop"});
-        for (const auto &[name, bytes] : {std::pair{"daten/basis.kiv", basis}, std::pair{"daten/produkt.kiv", produkt}}) {
-            QFile f(m_dir->filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
+        writePageFiles(basis, produkt);
         QByteArray once[2];
         for (int pass = 0; pass < 2; ++pass) {
             Form_Struktureditor f;
@@ -893,11 +898,7 @@ private slots:
         QFETCH(QByteArray, produkt);
         QFETCH(QByteArray, basisOut);
         writeFile("variablen.kiv", {"Standard"});
-        for (const auto &[name, bytes] : {std::pair{"daten/basis.kiv", basis}, std::pair{"daten/produkt.kiv", produkt}}) {
-            QFile f(m_dir->filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
+        writePageFiles(basis, produkt);
         Form_Struktureditor f;
         f.show();
         QTEST(shape(f), "tree");
