@@ -110,13 +110,6 @@ bool keepOld(const QString &path)
     return QFile::copy(path, backup);
 }
 
-// A key as the writer will write it. A lone line end in a key becomes a blank on writing;
-// compared as read, two keys that differ only there would name one page after the save.
-QString writtenKey(const QString &key)
-{
-    return Fields::isRecordField(key) ? key : Fields::recordField(key);
-}
-
 } // namespace
 
 int PageData::SucheSeite(const QString &key) const
@@ -186,6 +179,13 @@ QStringList PageFiles::splitRecords(const QString &text)
 }
 
 namespace {
+
+// A key as the writer will write it. A lone line end in a key becomes a blank on writing;
+// compared as read, two keys that differ only there would name one page after the save.
+QString writtenKey(const QString &key)
+{
+    return Fields::isRecordField(key) ? key : Fields::recordField(key);
+}
 
 bool isHeaderLine(PageFiles::Kind kind, QStringView line)
 {
