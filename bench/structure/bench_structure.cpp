@@ -1,19 +1,35 @@
-// Times the page structure editor on a large site: reading both page files and filling the
-// tree, and writing both files. Both must stay under a second for 5,000 pages with 20,000
-// blocks and grow linearly (10x the pages at most 12x the time).
+// Times the page structure editor on large sites as the user waits for it: opening the
+// window from the registry until it is painted (reading both page files and filling the
+// tree), and "Übernehmen" (writing both files). Each size runs in a process of its own, so
+// its first opening includes what a process does only once.
+//
+//   bench_structure              all sizes, goals checked, exit code 0 when all are met
+//   bench_structure --pages N    one size (what the first form runs for each size)
+//
+// Goals: opening and saving under a second for 5,000 and for 50,000 pages (four blocks
+// each), the first opening in the process included; 10x the pages at most 12x the time.
+// Five openings and saves per size; the median counts, as the machine may be shared (a
+// save waits for the disk to take both files).
 #include "common/Cp1252.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
 #include "structure/ui/Form_Struktureditor.h"
-#include "structure/ui/PageTree.h"
+#include "common/ui/WindowRegistry.h"
+#include "structure/StructureWindows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace vcm;
 
@@ -59,30 +75,78 @@ void writeSite(const QString &root, int pages)
 
 struct Times
 {
-    double read = 0;
-    double write = 0;
+    double firstOpen = 0; // the first opening in the process
+    double open = 0;      // the median opening
+    double save = 0;      // the median save
+    double slowestSave = 0;
 };
 
-Times run(int pages)
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QStringList registryTimes(int pages)
 {
     QTemporaryDir dir;
     writeSite(dir.path(), pages);
     ProjectFolder::setCurrent(ProjectFolder(dir.path()));
-    Times best{1e9, 1e9};
-    for (int rep = 0; rep < 3; ++rep) {
-        QElapsedTimer t;
-        t.start();
-        auto *f = new Form_Struktureditor;
-        const double read = t.nsecsElapsed() / 1e6;
-        t.restart();
-        if (!f->Uebernehmen())
-            std::fprintf(stderr, "write failed\n");
-        const double write = t.nsecsElapsed() / 1e6;
-        delete f;
-        best.read = qMin(best.read, read);
-        best.write = qMin(best.write, write);
+
+    QMainWindow main;
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(1280, 960);
+    main.show();
+    QCoreApplication::processEvents();
+    auto &reg = WindowRegistry::instance();
+    reg.setMainWindow(&main, area);
+    registerStructureWindows();
+
+    QList<double> opens;
+    QList<double> saves;
+    for (int rep = 0; rep < 5; ++rep) {
+        // From the menu command until the window is painted.
+        QElapsedTimer clock;
+        clock.start();
+        reg.open(QStringLiteral("Form_Struktureditor"));
+        QCoreApplication::sendPostedEvents();
+        main.repaint();
+        opens << clock.nsecsElapsed() / 1e6;
+        auto *f = reg.loaded<Form_Struktureditor>(QStringLiteral("Form_Struktureditor"));
+        auto *button = f ? f->findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")) : nullptr;
+        if (!button) {
+            std::fprintf(stderr, "no window\n");
+            std::exit(2);
+        }
+        // "Übernehmen" until both files are on the disk and the window is painted again.
+        clock.restart();
+        button->click();
+        main.repaint();
+        saves << clock.nsecsElapsed() / 1e6;
+        reg.unload(QStringLiteral("Form_Struktureditor"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    return best;
+    reg.setMainWindow(nullptr, nullptr);
+    QStringList out;
+    for (double v : {opens.first(), median(opens), median(saves), *std::max_element(saves.begin(), saves.end())})
+        out << QString::number(v, 'f', 1);
+    return out;
+}
+
+// Runs one size in a child process and returns its times.
+Times runChild(const QString &self, int pages)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QStringLiteral("--pages"), QString::number(pages)});
+    child.waitForFinished(-1);
+    const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (child.exitCode() != 0 || parts.size() != 4) {
+        std::fprintf(stderr, "size %d failed\n", pages);
+        return {1e9, 1e9, 1e9, 1e9};
+    }
+    return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble()};
 }
 
 } // namespace
@@ -96,15 +160,31 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
         return MessageService::Answer::Ok;
     });
-    const Times small = run(500);
-    const Times large = run(5000);
-    std::printf("pages  read+tree ms  write ms\n");
-    std::printf("%5d  %12.1f  %8.1f\n", 500, small.read, small.write);
-    std::printf("%5d  %12.1f  %8.1f\n", 5000, large.read, large.write);
-    const double rRead = large.read / small.read;
-    const double rWrite = large.write / small.write;
-    std::printf("growth x10 pages: read %.1fx, write %.1fx (limit 12x)\n", rRead, rWrite);
-    const bool ok = large.read < 1000 && large.write < 1000 && rRead <= 12 && rWrite <= 12;
+    const QStringList args = app.arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--pages"));
+    if (at > 0 && at + 1 < args.size()) {
+        std::printf("%s\n", qPrintable(registryTimes(args[at + 1].toInt()).join(QLatin1Char(' '))));
+        return 0;
+    }
+
+    const QList<int> sizes{500, 5000, 50000};
+    QList<Times> times;
+    std::printf("pages  first open ms  open ms (median)  save ms (median)  slowest save ms\n");
+    for (int pages : sizes) {
+        times << runChild(app.applicationFilePath(), pages);
+        std::printf("%5d  %13.1f  %16.1f  %16.1f  %15.1f\n", pages, times.last().firstOpen, times.last().open,
+                    times.last().save, times.last().slowestSave);
+        std::fflush(stdout);
+    }
+    bool ok = true;
+    for (int i = 1; i < sizes.size(); ++i) {
+        const Times &a = times[i - 1];
+        const Times &b = times[i];
+        const double rOpen = b.open / a.open;
+        const double rSave = b.save / a.save;
+        std::printf("growth %d -> %d pages: open %.1fx, save %.1fx (limit 12x)\n", sizes[i - 1], sizes[i], rOpen, rSave);
+        ok = ok && b.firstOpen < 1000 && b.open < 1000 && b.save < 1000 && rOpen <= 12 && rSave <= 12;
+    }
     std::printf("%s\n", ok ? "OK" : "TOO SLOW");
     return ok ? 0 : 1;
 }

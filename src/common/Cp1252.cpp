@@ -44,29 +44,37 @@ bool canEncode(QChar c)
 bool canEncode(const QString &text)
 {
     for (QChar c : text)
-        if (!canEncode(c))
+        if (c.unicode() >= 0x80 && !canEncode(c))
             return false;
     return true;
 }
 
 QByteArray encode(const QString &text, bool *lossy, char replacement)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // One byte per UTF-16 unit at most: written in place, cut to size at the end.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *d = out.data();
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
     bool lost = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = s[i];
+        if (u < 0x80) {
+            *d++ = char(u);
+            continue;
+        }
         const int b = byteFor(u);
         if (b >= 0) {
-            out.append(char(b));
+            *d++ = char(b);
             continue;
         }
         lost = true;
-        out.append(replacement);
+        *d++ = replacement;
         // A surrogate pair is one character: one replacement.
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
             ++i;
     }
+    out.truncate(d - out.constData());
     if (lossy)
         *lossy = lost;
     return out;

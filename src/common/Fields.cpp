@@ -52,11 +52,39 @@ QString decodeBr(const QString &text)
     return s;
 }
 
+namespace {
+
+// The first character recordField changes, or the text's size.
+qsizetype firstToClean(QStringView text)
+{
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = s[i];
+        if (c >= u' ' && c != u'\u2028' && c != u'\u2029')
+            continue;
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029')
+            return i;
+    }
+    return text.size();
+}
+
+} // namespace
+
+bool isRecordField(QStringView text)
+{
+    return firstToClean(text) == text.size();
+}
+
 QString recordField(const QString &text)
 {
+    // Most fields hold nothing to clean: they are shared, not copied.
+    const qsizetype first = firstToClean(text);
+    if (first == text.size())
+        return text;
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    out.append(QStringView(text).left(first));
+    for (qsizetype i = first; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\t'))
             continue;

@@ -30,6 +30,9 @@ QString decodeBr(const QString &text);
 // line and its number of fields.
 QString recordField(const QString &text);
 
+// Whether recordField leaves the text as it is.
+bool isRecordField(QStringView text);
+
 // One-line cleaning for a field that must not break its record: TAB, CR and LF (and the
 // widgets' U+2028/U+2029) are replaced by `replacement` (default: removed).
 QString oneLine(const QString &text, const QString &replacement = QString());

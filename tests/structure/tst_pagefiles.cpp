@@ -93,6 +93,13 @@ QByteArray pageBytes(const QString &id, const QString &key, const QString &text,
     return Cp1252::encode(f.join('\t'));
 }
 
+// The bytes of a literal that holds NUL bytes, without its terminating NUL.
+template <qsizetype N>
+QByteArray literal(const char (&bytes)[N])
+{
+    return QByteArray(bytes, N - 1);
+}
+
 } // namespace
 
 class PageFilesTest : public QObject
@@ -253,6 +260,51 @@ private slots:
         QCOMPARE(d.NextBasisKey, next);
         QCOMPARE(d.duplicateKeys, duplicates);
         QVERIFY(!d.BasisArray.isEmpty());
+    }
+
+    // Pages that share a key get keys of their own, from the key counter while it lasts,
+    // then the lowest keys no page and no block line has; read again, no key is shared.
+    void duplicateKeysGetFreeKeys_data()
+    {
+        QTest::addColumn<QStringList>("basis");
+        QTest::addColumn<QStringList>("produkt");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("next");
+        const QString orphan2 = "2\t9\t\tx\t\t\t\t\t0\t0\t0";
+        QTest::newRow("from the counter")
+            << QStringList{"A\t9", page("KT/1", "4", "a"), page("KT/2", "4", "b"), page("KT/3", "4", "c")}
+            << QStringList{"A"} << QStringList{"4", "9", "10"} << 11;
+        QTest::newRow("counter at the largest key")
+            << QStringList{"A\t2147483647", page("KT/1", "4", "a"), page("KT/2", "4", "b"), page("KT/3", "4", "c"),
+                           page("KT/4", "1", "d")}
+            << QStringList{"A", orphan2} << QStringList{"4", "3", "5", "1"} << INT_MAX;
+        QTest::newRow("counter runs out")
+            << QStringList{"A\t2147483646", page("KT/1", "4", "a"), page("KT/2", "4", "b"), page("KT/3", "4", "c")}
+            << QStringList{"A"} << QStringList{"4", "2147483646", "1"} << INT_MAX;
+        QTest::newRow("key beyond 32 bits")
+            << QStringList{page("", "11222022224", ""), "", ""} << QStringList{} << QStringList{"11222022224", "", "1"}
+            << INT_MAX;
+    }
+    void duplicateKeysGetFreeKeys()
+    {
+        QFETCH(QStringList, basis);
+        QFETCH(QStringList, produkt);
+        PageData d;
+        const QList<int> parents = PageFiles::LeseBasis(basis, d);
+        PageFiles::LeseProdukt(produkt, d);
+        QStringList keys;
+        for (int i = 0; i < parents.size(); ++i) {
+            keys << d.BasisArray[i].Key;
+            QCOMPARE(d.BasisArray[i].Content.first().Key, d.BasisArray[i].Key);
+        }
+        QTEST(keys, "keys");
+        QTEST(d.NextBasisKey, "next");
+
+        const auto out = PageFiles::GenerateBasisIds(d, outlineOf(parents));
+        PageData again;
+        PageFiles::LeseBasis(out.basis, again);
+        PageFiles::LeseProdukt(out.produkt, again);
+        QCOMPARE(again.duplicateKeys, 0);
     }
 
     void duplicateKeyBlocksGoToFirstPage()
@@ -523,9 +575,19 @@ private slots:
         QTest::newRow("empty files") << QByteArray() << QByteArray();
         QTest::newRow("cr and lf mixed") << "A\t1\r" + p1 + "\n\r\n\r" << QByteArray("A\n\r4\t9\r\n\n");
         QTest::newRow("key counter odd") << "A\t-3.5\r\n" + p1 << QByteArray("A");
-        QTest::newRow("nul and controls") << QByteArray("A\t1\r\nKT/1\t1\t\0\x1a\x81\r\n", 17)
-                                          << QByteArray("A\r\n1\t9\t\0\r\n", 13);
+        QTest::newRow("nul and controls") << literal("A\t1\r\nKT/1\t1\t\0\x1a\x81\r\n")
+                                          << literal("A\r\n1\t9\t\0\r\n");
         QTest::newRow("tabs only") << QByteArray(40, '\t') << QByteArray(15, '\t');
+        QTest::newRow("key beyond 32 bits, empty keys") << QByteArray("\t11222022224\n\n\n") << QByteArray();
+        // The writer makes each line end in a key a blank: read, the keys already match.
+        QTest::newRow("keys differing in a line end")
+            << "A\t9\r\n" + pageBytes("KT/1", "4\n", "a") + "\r\n" + pageBytes("KT/2", "4\r", "b") + "\r\n"
+            << QByteArray("A\r\n4\r\t9\t\tx\t\t\t\t\t0\t0\t0\r\n");
+        for (const char *counter : {"2147483647", "2147483646"})
+            QTest::addRow("duplicate keys, counter %s", counter)
+                << "A\t" + QByteArray(counter) + "\r\n" + p1 + "\r\n" + pageBytes("KT/2", "4", "b") + "\r\n" +
+                       pageBytes("KT/3", "4", "c") + "\r\n"
+                << "A\r\n" + b4 + b4;
     }
     void savingAgainChangesNothing()
     {
@@ -678,6 +740,101 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QByteArray, bytes);
         QTEST(PageFiles::readBytes(PageFiles::Kind(kind), bytes).damaged, "damaged");
+    }
+
+    // The line end a file uses: CR LF wherever one occurs, else LF, else CR.
+    void splitRecords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("cr lf, lone lf and cr stay") << "\na\r\nb\rc\r\n" << QStringList{"\na", "b\rc"};
+        QTest::newRow("cr lf late in the text") << "a\nb\nc\r\nd" << QStringList{"a\nb\nc", "d"};
+        QTest::newRow("lf, lone cr stays") << "a\rb\nc\n" << QStringList{"a\rb", "c"};
+        QTest::newRow("cr only") << "a\rb\r\rc" << QStringList{"a", "b", "", "c"};
+        QTest::newRow("empty lines") << "\r\n\r\n" << QStringList{"", ""};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void splitRecords()
+    {
+        QFETCH(QString, text);
+        QTEST(PageFiles::splitRecords(text), "records");
+    }
+
+    // Whatever ends the lines, every page and block of a page file is read; what cannot be
+    // told apart is reported as damaged instead of being dropped.
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("basis");
+        QTest::addColumn<QByteArray>("produkt");
+        QTest::addColumn<QStringList>("pages");  // key:text of each page read, in file order
+        QTest::addColumn<QStringList>("blocks"); // key:html of each block, in page order
+        QTest::addColumn<bool>("basisDamaged");
+        QTest::addColumn<bool>("produktDamaged");
+        const QByteArray p1 = pageBytes("KT/1", "1", "Home");
+        const QByteArray p2 = pageBytes("KT/1/1", "2", "Team");
+        const QByteArray p3 = pageBytes("KT/2", "3", "Kontakt");
+        const QByteArray b1 = "1\t9\t\t<P>h</P>\t\t1\t\t\t0\t0\t0";
+        const QByteArray b2 = "2\t9\t\t<P>t</P>\t\t1\t\t\t0\t0\t0";
+        const QByteArray b3 = "3\t\tk.gif\t<P>k</P>\t\t2"; // the older six-field form
+        const QStringList all{"1:Home", "2:Team", "3:Kontakt"};
+        const QStringList blocks{"1:<P>h</P>", "2:<P>t</P>", "3:<P>k</P>"};
+        const auto crlf = [](const QList<QByteArray> &l) { return l.join("\r\n") + "\r\n"; };
+        const QByteArray basis = crlf({"A\t14", p1, p2, p3});
+        const QByteArray produkt = crlf({"A", b1, b2, b3});
+
+        QTest::newRow("cr only") << QByteArray("A\t14\r" + p1 + "\r" + p2 + "\r" + p3 + "\r")
+                                 << QByteArray("A\r" + b1 + "\r" + b2 + "\r" + b3 + "\r") << all << blocks << false
+                                 << false;
+        QTest::newRow("cr only, basis.kiv alone") << QByteArray("A\t14\r" + p1 + "\r" + p2 + "\r" + p3) << produkt
+                                                  << all << blocks << false << false;
+        QTest::newRow("cr lf, a page line ends in lf")
+            << QByteArray("A\t14\r\n" + p1 + "\n" + p2 + "\r\n" + p3 + "\r\n") << produkt << all << blocks << false
+            << false;
+        QTest::newRow("cr lf, line 1 ends in cr")
+            << QByteArray("A\t14\r" + p1 + "\r\n" + p2 + "\r\n" + p3 + "\r\n") << produkt << all << blocks << false
+            << false;
+        QTest::newRow("cr lf, block lines end in lf") << basis << QByteArray("A\n" + b1 + "\n" + b2 + "\r\n" + b3 + "\n")
+                                                      << all << blocks << false << false;
+        QTest::newRow("lf lines, one cr lf at the end")
+            << QByteArray("A\t14\n" + p1 + "\n" + p2 + "\n" + p3 + "\r\n") << produkt << all << blocks << false
+            << false;
+        // A line end inside a field stays in the field (the writer makes it a blank).
+        QTest::newRow("lf inside fields")
+            << crlf({"A\t14", pageBytes("KT/1", "1", "Ho\nme"), p2, p3})
+            << crlf({"A", "1\t9\t\t<P>\nh</P>\t\t1\t\t\t0\t0\t0", b2, b3}) << QStringList{"1:Ho\nme", "2:Team", "3:Kontakt"}
+            << QStringList{"1:<P>\nh</P>", "2:<P>t</P>", "3:<P>k</P>"} << false << false;
+        // Not to be told apart from a field: the file is kept unless the user agrees.
+        QTest::newRow("line 1 runs into a short line")
+            << QByteArray("A\t14\rKT/1\t1\tHome\r\n") << produkt << QStringList{} << QStringList{}
+            << true << false;
+        QTest::newRow("a page line runs into a short one")
+            << QByteArray("A\t14\r\n" + p1 + "\nKT/1/1\t2\tTeam\r\n" + p3 + "\r\n") << produkt
+            << QStringList{"1:Home", "3:Kontakt"} << QStringList{"1:<P>h</P>", "3:<P>k</P>"} << true << false;
+        QTest::newRow("far more line ends than lines")
+            << basis << QByteArray("A\r\n1\t9\t\t<P>\n\n\n\n\n</P>\t\t1\t\t\t0\t0\t0\r\n") << all
+            << QStringList{"1:<P>\n\n\n\n\n</P>"} << false << true;
+    }
+    void lineEnds()
+    {
+        QFETCH(QByteArray, basis);
+        QFETCH(QByteArray, produkt);
+        const auto b = PageFiles::readBytes(PageFiles::Kind::Basis, basis);
+        const auto p = PageFiles::readBytes(PageFiles::Kind::Produkt, produkt);
+        PageData d;
+        const QList<int> parents = PageFiles::LeseBasis(b.lines, d);
+        PageFiles::LeseProdukt(p.lines, d);
+        QStringList pages;
+        QStringList blocks;
+        for (int i = 0; i < parents.size(); ++i) {
+            pages << d.BasisArray[i].Key + ":" + d.BasisArray[i].Text;
+            for (const BlockRecord &block : d.BasisArray[i].Content)
+                if (!block.TextHTML.isEmpty())
+                    blocks << block.Key + ":" + block.TextHTML;
+        }
+        QTEST(pages, "pages");
+        QTEST(blocks, "blocks");
+        QTEST(b.damaged, "basisDamaged");
+        QTEST(p.damaged, "produktDamaged");
     }
 };
 

@@ -83,6 +83,15 @@ class EditorTest : public QObject
     {
         QVERIFY(DataFile::writeLines(m_dir->filePath(rel), lines));
     }
+    // The two page files byte for byte, whatever they hold.
+    void writePageFiles(const QByteArray &basis, const QByteArray &produkt)
+    {
+        for (const auto &[name, bytes] : {std::pair{"daten/basis.kiv", basis}, std::pair{"daten/produkt.kiv", produkt}}) {
+            QFile f(m_dir->filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+    }
     QByteArray readFile(const QString &rel) const
     {
         return test::readBytes(m_dir->filePath(rel));
@@ -853,17 +862,14 @@ private slots:
         QTest::newRow("odd first page, duplicate key")
             << "A\t2\r\n" + p1 + "\r\n" + p2 + "\r\n" << QByteArray("A\r\n4\t9\t\t<p>a\nb</p>\r\n");
         QTest::newRow("no line 1, lf only") << p1 + "\n" + p2 << QByteArray("4\t\tb.gif\tx\t\t2\n");
+        QTest::newRow("key beyond 32 bits, empty keys") << QByteArray("\t11222022224\n\n\n") << QByteArray();
     }
     void savingAgainThroughTheWindowChangesNothing()
     {
         QFETCH(QByteArray, basis);
         QFETCH(QByteArray, produkt);
         writeFile("variablen.kiv", {"Standard", "Shop"});
-        for (const auto &[name, bytes] : {std::pair{"daten/basis.kiv", basis}, std::pair{"daten/produkt.kiv", produkt}}) {
-            QFile f(m_dir->filePath(name));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
+        writePageFiles(basis, produkt);
         QByteArray once[2];
         for (int pass = 0; pass < 2; ++pass) {
             Form_Struktureditor f;
@@ -876,6 +882,84 @@ private slots:
             } else {
                 QCOMPARE(b, once[0]);
                 QCOMPARE(p, once[1]);
+            }
+        }
+    }
+
+    // A page file is read whatever ends its lines; one whose lines cannot be told apart is
+    // reported and kept unless the user agrees.
+    void lineEndsThroughTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("basis");
+        QTest::addColumn<QByteArray>("produkt");
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QByteArray>("basisOut"); // empty: the file stays as it was
+        const QByteArray p1 = pageLine("KT/1", "1", "Home").toLatin1();
+        const QByteArray p2 = pageLine("KT/1/1", "2", "Team").toLatin1();
+        const QByteArray p3 = pageLine("KT/2", "3", "Kontakt").toLatin1();
+        const QByteArray b1 = blockLine("1", "<p>h</p>").toLatin1();
+        const QByteArray b2 = blockLine("2", "<p>t</p>").toLatin1();
+        const QByteArray written = "A\t14\r\n" + p1 + "\r\n" + p2 + "\r\n" + p3 + "\r\n";
+        QTest::newRow("cr only") << QByteArray("A\t14\r" + p1 + "\r" + p2 + "\r" + p3 + "\r")
+                                 << QByteArray("A\r" + b1 + "\r" + b2 + "\r") << "Home(1)[Team(2)],Kontakt(3)" << written;
+        QTest::newRow("a page line ends in lf") << QByteArray("A\t14\r\n" + p1 + "\r\n" + p2 + "\n" + p3 + "\r\n")
+                                                << QByteArray("A\r\n" + b1 + "\r\n" + b2 + "\r\n")
+                                                << "Home(1)[Team(2)],Kontakt(3)" << written;
+        QTest::newRow("line 1 runs into a short line")
+            << QByteArray("A\t14\rKT/1\t1\tHome\r\n") << QByteArray("A\r\n" + b1 + "\r\n") << "" << QByteArray();
+    }
+    void lineEndsThroughTheWindow()
+    {
+        QFETCH(QByteArray, basis);
+        QFETCH(QByteArray, produkt);
+        QFETCH(QByteArray, basisOut);
+        writeFile("variablen.kiv", {"Standard"});
+        writePageFiles(basis, produkt);
+        Form_Struktureditor f;
+        f.show();
+        QTEST(shape(f), "tree");
+        const bool damaged = basisOut.isEmpty();
+        QCOMPARE(m_messages.size(), damaged ? 1 : 0);
+        m_answer = MessageService::Answer::No;
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+        QCOMPARE(readFile("daten/basis.kiv"), damaged ? basis : basisOut);
+        if (damaged) {
+            QCOMPARE(m_messages.size(), 2);
+            QCOMPARE(m_messages[1].buttons, MessageService::Buttons::YesNo);
+        }
+    }
+
+    // Pages sharing a key get keys of their own, as the message says, also when the key
+    // counter is used up; saving again then writes the same files.
+    void sharedKeysWithTheCounterUsedUp()
+    {
+        writeFile("variablen.kiv", {"Standard"});
+        writeFile("daten/basis.kiv", {"A\t2147483647", pageLine("KT/1", "4", "Home"), pageLine("KT/1/1", "4", "Team"),
+                                      pageLine("KT/2", "4", "Kontakt")});
+        writeFile("daten/produkt.kiv", {"A", blockLine("4", "<p>h</p>"), blockLine("4", "<p>t</p>")});
+        QByteArray once[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            m_messages.clear();
+            Form_Struktureditor f;
+            f.show();
+            QCOMPARE(shape(f), QStringLiteral("Home(4)[Team(1)],Kontakt(2)"));
+            if (pass == 0) {
+                QCOMPARE(m_messages.size(), 1);
+                QVERIFY(m_messages[0].text.contains("2 Seite(n)"));
+                QVERIFY(m_messages[0].text.contains("die anderen erhalten einen neuen Schl\u00fcssel"));
+            } else {
+                QVERIFY(m_messages.isEmpty());
+            }
+            QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+            if (pass == 0) {
+                once[0] = readFile("daten/basis.kiv");
+                once[1] = readFile("daten/produkt.kiv");
+                QCOMPARE(once[1], QByteArray("A\r\n" + blockLine("4", "<p>h</p>").toLatin1() + "\r\n" +
+                                             blockLine("4", "<p>t</p>").toLatin1() + "\r\n1\t9\t\t\t\t\t\t\t\t\t\r\n"
+                                             "2\t9\t\t\t\t\t\t\t\t\t\r\n"));
+            } else {
+                QCOMPARE(readFile("daten/basis.kiv"), once[0]);
+                QCOMPARE(readFile("daten/produkt.kiv"), once[1]);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <climits>
 
@@ -75,46 +76,220 @@ void PageData::reset()
 
 QStringList PageFiles::splitRecords(const QString &text)
 {
-    const bool crlf = text.contains(QLatin1String("\r\n"));
-    const QString end = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QStringList records = text.split(end);
-    if (!records.isEmpty() && records.last().isEmpty())
-        records.removeLast();
+    // Searched for a character at a time: a page file has a line for every page and block.
+    const QStringView view(text);
+    qsizetype lf = view.indexOf(QLatin1Char('\n'));
+    while (lf >= 0 && (lf == 0 || view[lf - 1] != QLatin1Char('\r')))
+        lf = view.indexOf(QLatin1Char('\n'), lf + 1);
+    const bool crlf = lf > 0;
+    const QChar end = crlf || view.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');
+    QStringList records;
+    qsizetype start = 0;
+    for (qsizetype at = view.indexOf(end); at >= 0; at = view.indexOf(end, at + 1)) {
+        if (crlf && (at == 0 || view[at - 1] != QLatin1Char('\r')))
+            continue;
+        records << view.mid(start, at - start - (crlf ? 1 : 0)).toString();
+        start = at + 1;
+    }
+    if (start < view.size())
+        records << view.mid(start).toString();
     return records;
 }
 
-bool PageFiles::isHeader(Kind kind, const QString &line)
+namespace {
+
+// A key as the writer will write it. A lone line end in a key becomes a blank on writing;
+// compared as read, two keys that differ only there would name one page after the save.
+QString writtenKey(const QString &key)
 {
-    if (kind == Kind::Produkt)
+    return Fields::isRecordField(key) ? key : Fields::recordField(key);
+}
+
+bool isHeaderLine(PageFiles::Kind kind, QStringView line)
+{
+    if (kind == PageFiles::Kind::Produkt)
         return line.startsWith(QLatin1Char('A'));
     return line == QLatin1String("A") || line.startsWith(QLatin1String("A\t"));
 }
 
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// What the checks of a line need, found in one pass: its TABs and its lone CRs and LFs.
+struct LineScan
+{
+    qsizetype tabs = 0;
+    qsizetype firstTab = -1;
+    qsizetype breaks = 0;
+    qsizetype firstBreak = -1; // most lines have none
+};
+
+LineScan scanLine(QStringView line)
+{
+    LineScan out;
+    const char16_t *s = line.utf16();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = s[i];
+        if (c > u'\r')
+            continue;
+        if (c == u'\t') {
+            if (out.tabs++ == 0)
+                out.firstTab = i;
+        } else if (c == u'\r' || c == u'\n') {
+            if (out.breaks++ == 0)
+                out.firstBreak = i;
+        }
+    }
+    return out;
+}
+
+// The number of fields a record of the file needs: 24 for a page; 6 for a block, 11 when
+// its version is "9". `firstTab` is the record's first TAB (-1 when it has none).
+qsizetype neededFields(PageFiles::Kind kind, QStringView record, qsizetype firstTab)
+{
+    if (kind == PageFiles::Kind::Basis)
+        return BasisRecord::kFieldCount;
+    if (firstTab < 0)
+        return 6;
+    const QStringView version = record.mid(firstTab + 1);
+    return version.startsWith(QLatin1String("9\t")) || version == QLatin1String("9") ? BlockRecord::kFieldCount : 6;
+}
+
+bool hasItsFields(PageFiles::Kind kind, QStringView record, const LineScan &scan)
+{
+    return scan.tabs + 1 >= neededFields(kind, record, scan.firstTab);
+}
+
+// A record that ends in a lone CR or LF runs into the next one when the file ends its lines
+// with CR LF (a line a script appended with "\n", or a file an LF editor saved partly).
+// Its fields would merge into the next record, and that record would be lost. Such a line
+// is split where a whole record (or line 1) stands before the lone line end and a whole
+// record after it. A lone line end anywhere else belongs to its field.
+void separateRunTogether(PageFiles::Kind kind, QStringList &lines)
+{
+    QStringList out;
+    bool changed = false;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString &line = lines[n];
+        const LineScan scan = scanLine(line);
+        if (scan.breaks == 0) {
+            if (changed)
+                out << line;
+            continue;
+        }
+        const QStringView view(line);
+        const qsizetype tabsInLine = scan.tabs;
+        qsizetype start = 0;
+        qsizetype tabsSeen = 0;      // TABs before p
+        qsizetype tabsAtStart = 0;   // TABs before start
+        qsizetype segmentTab = -1;   // the first TAB of the record that begins at start
+        qsizetype nextTab = -1;      // the first TAB after the line end at p
+        for (qsizetype p = 0; p < line.size(); ++p) {
+            const QChar c = line[p];
+            if (c == QLatin1Char('\t')) {
+                if (segmentTab < start)
+                    segmentTab = p;
+                ++tabsSeen;
+                continue;
+            }
+            if (!isLineBreak(c))
+                continue;
+            const qsizetype tabsAfter = tabsInLine - tabsSeen;
+            if (tabsAfter + 1 < 6)
+                continue;
+            const QStringView before = view.mid(start, p - start);
+            const bool firstLine = n == 0 && start == 0 && isHeaderLine(kind, before);
+            const bool wholeBefore =
+                firstLine || tabsSeen - tabsAtStart + 1 >= neededFields(kind, before, segmentTab < start ? -1 : segmentTab - start);
+            if (!wholeBefore)
+                continue;
+            if (nextTab <= p)
+                nextTab = line.indexOf(QLatin1Char('\t'), p + 1);
+            const QStringView after = view.mid(p + 1);
+            if (tabsAfter + 1 < neededFields(kind, after, nextTab - (p + 1)))
+                continue;
+            if (!changed) {
+                out = lines.mid(0, n);
+                changed = true;
+            }
+            out << before.toString();
+            start = p + 1;
+            tabsAtStart = tabsSeen;
+        }
+        if (changed)
+            out << (start == 0 ? line : line.mid(start));
+    }
+    if (changed)
+        lines = std::move(out);
+}
+
+// Whether a line still holds what belongs to another record: line 1 that goes on after a
+// line end, or a record with a line end inside and more fields than its file has.
+bool swallowsARecord(PageFiles::Kind kind, const QString &line, const LineScan &scan, bool header)
+{
+    if (scan.breaks == 0)
+        return false;
+    if (header) {
+        for (qsizetype i = scan.firstBreak; i < line.size(); ++i)
+            if (!isLineBreak(line[i]))
+                return true;
+        return false;
+    }
+    const qsizetype most = kind == PageFiles::Kind::Basis ? BasisRecord::kFieldCount : BlockRecord::kFieldCount;
+    return scan.tabs + 1 > most;
+}
+
+} // namespace
+
+bool PageFiles::isHeader(Kind kind, const QString &line)
+{
+    return isHeaderLine(kind, line);
+}
+
 bool PageFiles::isWellFormed(Kind kind, const QString &line)
 {
-    const qsizetype parts = line.count(QLatin1Char('\t')) + 1;
-    if (kind == Kind::Basis)
-        return parts >= BasisRecord::kFieldCount;
-    if (parts < 6)
-        return false;
-    return line.section(QLatin1Char('\t'), 1, 1) != QLatin1String("9") || parts >= BlockRecord::kFieldCount;
+    return hasItsFields(kind, line, scanLine(line));
 }
 
 PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
 {
     FileRead out;
     out.read = true;
-    out.lines = splitRecords(Cp1252::decode(bytes));
+    const QString text = Cp1252::decode(bytes);
+    out.lines = splitRecords(text);
+    QList<LineScan> scans;
+    scans.reserve(out.lines.size());
+    bool lineEndsInside = false;
+    for (const QString &line : std::as_const(out.lines)) {
+        scans << scanLine(line);
+        lineEndsInside = lineEndsInside || scans.last().breaks > 0;
+    }
+    if (lineEndsInside) {
+        separateRunTogether(kind, out.lines);
+        scans.clear();
+        for (const QString &line : std::as_const(out.lines))
+            scans << scanLine(line);
+    }
     qsizetype records = 0;
     qsizetype bad = 0;
+    qsizetype breaks = 0; // line ends left inside lines
+    bool swallowed = false;
     for (qsizetype n = 0; n < out.lines.size(); ++n) {
-        if (n == 0 && isHeader(kind, out.lines[n]))
+        const QString &line = out.lines[n];
+        const bool header = n == 0 && isHeader(kind, line);
+        const LineScan &scan = scans[n];
+        breaks += scan.breaks;
+        swallowed = swallowed || swallowsARecord(kind, line, scan, header);
+        if (header)
             continue;
         ++records;
-        if (!isWellFormed(kind, out.lines[n]))
+        if (!hasItsFields(kind, line, scan))
             ++bad;
     }
-    out.damaged = bytes.contains('\0') || bad * 2 > records;
+    // More line ends inside the lines than lines: the file was split at the wrong line end.
+    out.damaged = bytes.contains('\0') || bad * 2 > records || swallowed || breaks > out.lines.size();
     return out;
 }
 
@@ -159,6 +334,7 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
     data.BasisArray.reserve(lines.size() - 1);
     for (qsizetype n = header ? 1 : 0; n < lines.size(); ++n) {
         BasisRecord r = ParseBasisZeile(lines[n]);
+        r.Key = writtenKey(r.Key);
         // A path without "/" counts as the top level.
         const int d = qMax(1, int(r.ID.count(QLatin1Char('/'))));
         bool numeric = false;
@@ -211,6 +387,7 @@ void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
     qint64 highest = -1;
     for (qsizetype n = first; n < lines.size(); ++n) {
         BlockRecord b = ParseProduktZeile(lines[n]);
+        b.Key = writtenKey(b.Key);
         bool numeric = false;
         const qint64 k = b.Key.toLongLong(&numeric);
         if (numeric && k > highest)
@@ -230,17 +407,38 @@ void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
         data.NextBasisKey = qint32(qMin<qint64>(highest + 1, INT_MAX));
 
     // Pages sharing a key: every one after the first gets a new key. Their blocks all went
-    // to the first page, so each holds only its placeholder.
+    // to the first page, so each holds only its placeholder. The keys come from the key
+    // counter; once that is used up, the lowest keys no page and no block line uses are
+    // taken, so the next reading finds no shared key again.
     if (data.duplicateKeys > 0) {
+        QSet<qint64> used;
+        qint64 lowest = 1;
+        const auto use = [&used](const QString &key) {
+            bool numeric = false;
+            const qint64 k = key.toLongLong(&numeric);
+            if (numeric)
+                used.insert(k);
+        };
+        for (const BasisRecord &r : std::as_const(data.BasisArray))
+            use(r.Key);
+        for (const BlockRecord &b : std::as_const(data.orphanBlocks))
+            use(b.Key);
         for (int i = 0; i < data.BasisArray.size(); ++i) {
             BasisRecord &r = data.BasisArray[i];
-            if (data.SucheSeite(r.Key) == i || data.NextBasisKey == INT_MAX)
+            if (data.SucheSeite(r.Key) == i)
                 continue;
-            r.Key = QString::number(data.NextBasisKey);
+            if (data.NextBasisKey < INT_MAX) {
+                r.Key = QString::number(data.NextBasisKey);
+                data.NextBasisKeyErhoehen();
+            } else {
+                while (used.contains(lowest) || data.SucheSeite(QString::number(lowest)) >= 0)
+                    ++lowest;
+                r.Key = QString::number(lowest);
+            }
+            use(r.Key);
             for (BlockRecord &b : r.Content)
                 b.Key = r.Key;
             data.indexKey(i);
-            data.NextBasisKeyErhoehen();
         }
     }
 
@@ -288,7 +486,15 @@ PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<Outline
 
 QByteArray PageFiles::fileBytes(const QStringList &lines, bool *lossy)
 {
-    const QString text = lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString &line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
     return Cp1252::encode(text, lossy);
 }
 

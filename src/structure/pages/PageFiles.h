@@ -57,7 +57,8 @@ struct PageFiles
 
     // Splits a page file's text into records at CR LF; a lone CR or LF belongs to its field
     // (the writer cleans it). A text that holds no CR LF at all (saved by an editor that ends
-    // lines with LF) is split at LF. A final line end starts no further record.
+    // lines with LF) is split at LF, one without LF either (old Macintosh line ends) at CR.
+    // A final line end starts no further record.
     static QStringList splitRecords(const QString &text);
 
     // Line 1 as the writer writes it: basis.kiv "A", TAB and the key; produkt.kiv "A".
@@ -72,8 +73,11 @@ struct PageFiles
     {
         bool read = false;    // the file exists and could be read
         QStringList lines;    // line 1 first
-        // The file holds NUL bytes, or most of its records lack their fields: it is no page
-        // file, and saving over it would lose what it really holds.
+        // The file holds NUL bytes, most of its records lack their fields, line 1 or a
+        // record runs on into what a lone line end cannot part from it, or more line ends
+        // remain inside the lines than there are lines: it is no page file as read, and
+        // saving over it would lose what it really holds. A whole record (or line 1) that
+        // ends in a lone CR or LF before a whole record is a line of its own.
         bool damaged = false;
     };
     static FileRead readFile(Kind kind, const QString &path);

@@ -3,6 +3,9 @@
 #include "common/Cp1252.h"
 #include "common/Fields.h"
 
+#include <algorithm>
+#include <array>
+
 namespace vcm {
 
 QStringList BlockRecord::fields() const
@@ -40,41 +43,121 @@ BasisRecord BasisRecord::fromFields(const QStringList &f)
     return r;
 }
 
+namespace {
+
+// Fills the targets from the TAB-separated parts of the line in order: a missing part leaves
+// its target empty, parts beyond the last target are ignored. A file holds a line for every
+// page and block, so the parts go straight into the record.
+template <std::size_t N>
+void splitInto(QStringView line, const std::array<QString *, N> &targets)
+{
+    // Flags, versions and groups are one character: those share one string each.
+    static const std::array<QString, 128> kOneChar = [] {
+        std::array<QString, 128> t;
+        for (char16_t c = 0; c < 128; ++c)
+            t[c] = QString(QChar(c));
+        return t;
+    }();
+    const QChar *s = line.data();
+    const qsizetype size = line.size();
+    qsizetype start = 0;
+    for (QString *target : targets) {
+        qsizetype end = start;
+        while (end < size && s[end] != QLatin1Char('\t'))
+            ++end;
+        if (end == start + 1 && s[start].unicode() < 128)
+            *target = kOneChar[s[start].unicode()];
+        else if (end > start)
+            *target = QString(s + start, end - start);
+        if (end == size)
+            return;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 BasisRecord ParseBasisZeile(const QString &line)
 {
-    BasisRecord r = BasisRecord::fromFields(Fields::split(line));
+    BasisRecord r;
+    splitInto<BasisRecord::kFieldCount>(
+        line, {&r.ID,     &r.Key,       &r.Text,       &r.Reserved3,  &r.Preview,  &r.Reserved5, &r.Reserved6, &r.Name,
+               &r.Price,  &r.Ust,       &r.Reserved10, &r.Reserved11, &r.Template, &r.Highlight, &r.Level,     &r.Syntax,
+               &r.ShowNavi1, &r.ShowNavi2, &r.ShowContent, &r.Time1,  &r.Time2,    &r.Link,      &r.LinkInt,   &r.LinkExt});
     r.Content = {BlockRecord{}};
     return r;
 }
 
 BlockRecord ParseProduktZeile(const QString &line)
 {
-    const QStringList parts = Fields::split(line);
-    if (Fields::at(parts, 1) == QLatin1String("9"))
-        return BlockRecord::fromFields(parts);
-    BlockRecord b = BlockRecord::fromFields(parts.mid(0, 6));
-    b.Version = QStringLiteral("9");
+    BlockRecord b;
+    splitInto<BlockRecord::kFieldCount>(line, {&b.Key, &b.Version, &b.Bild, &b.TextHTML, &b.Reserved4, &b.Bildposition,
+                                               &b.Title, &b.Syntax, &b.Link, &b.Intern, &b.Fenster});
+    if (b.Version != QLatin1String("9")) {
+        // The older six-field form: what follows field 5 is no part of it.
+        b.Version = QStringLiteral("9");
+        for (QString *f : {&b.Title, &b.Syntax, &b.Link, &b.Intern, &b.Fenster})
+            f->clear();
+    }
     return b;
 }
 
-QString BasisZeile(const BasisRecord &record)
+namespace {
+
+// The fields joined by TAB, each cleaned so that the line keeps its fields; built in one
+// string, as a save builds a line for every page and block. Field `html` also keeps the
+// characters the code page lacks as character references.
+template <std::size_t N>
+QString recordLine(const std::array<const QString *, N> &fields, qsizetype html = -1)
 {
-    QStringList f = record.fields();
-    for (QString &s : f)
-        s = Fields::recordField(s);
-    Q_ASSERT(f.size() == BasisRecord::kFieldCount);
-    return Fields::join(f);
+    std::array<QString, N> cleaned; // only for the fields that need it
+    std::array<const QString *, N> use = fields;
+    qsizetype size = N - 1;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!fields[i])
+            continue;
+        const QString &f = *fields[i];
+        if (qsizetype(i) == html) {
+            if (!Fields::isRecordField(f) || !Cp1252::canEncode(f)) {
+                cleaned[i] = encodeHtmlEntities(Fields::recordField(f));
+                use[i] = &cleaned[i];
+            }
+        } else if (!Fields::isRecordField(f)) {
+            cleaned[i] = Fields::recordField(f);
+            use[i] = &cleaned[i];
+        }
+        size += use[i]->size();
+    }
+    QString line(size, Qt::Uninitialized);
+    QChar *d = line.data();
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0)
+            *d++ = QLatin1Char('\t');
+        if (use[i]) {
+            std::copy_n(use[i]->constData(), use[i]->size(), d);
+            d += use[i]->size();
+        }
+    }
+    return line;
 }
 
-QString ProduktZeile(const BlockRecord &block)
+} // namespace
+
+QString BasisZeile(const BasisRecord &r)
 {
-    QStringList f = block.fields();
-    f[4].clear();
-    for (QString &s : f)
-        s = Fields::recordField(s);
-    f[3] = encodeHtmlEntities(f[3]);
-    Q_ASSERT(f.size() == BlockRecord::kFieldCount);
-    return Fields::join(f);
+    return recordLine<BasisRecord::kFieldCount>(
+        {&r.ID,     &r.Key,       &r.Text,       &r.Reserved3,  &r.Preview,  &r.Reserved5, &r.Reserved6, &r.Name,
+         &r.Price,  &r.Ust,       &r.Reserved10, &r.Reserved11, &r.Template, &r.Highlight, &r.Level,     &r.Syntax,
+         &r.ShowNavi1, &r.ShowNavi2, &r.ShowContent, &r.Time1,  &r.Time2,    &r.Link,      &r.LinkInt,   &r.LinkExt});
+}
+
+QString ProduktZeile(const BlockRecord &b)
+{
+    // Field 4 is written empty; the HTML keeps characters the code page lacks as
+    // character references.
+    return recordLine<BlockRecord::kFieldCount>({&b.Key, &b.Version, &b.Bild, &b.TextHTML, nullptr, &b.Bildposition,
+                                                 &b.Title, &b.Syntax, &b.Link, &b.Intern, &b.Fenster},
+                                                3);
 }
 
 QString nodeText(const QString &text)
