@@ -122,7 +122,9 @@ private slots:
         put(QStringLiteral(".import-Ab3dE9/journal"),
             "vcm-import 1\n"
             "M\tdaten\t.import-Ab3dE9%2Falt%2Fdaten\n"
-            "M\tzevedo.ini\t.import-Ab3dE9%2Falt%2Fzevedo.ini\n");
+            "M\tzevedo.ini\t.import-Ab3dE9%2Falt%2Fzevedo.ini\n"
+            // Cut off before its line end: its rename had not been started.
+            "M\tnewsletterobt.kiv\t.import-Ab3dE9%2Fneu");
         put(QStringLiteral(".import-Ab3dE9/alt/daten/basis.kiv"), "old pages");
         put(QStringLiteral(".import-Ab3dE9/neu/daten/basis.kiv"), "new pages");
         put(QStringLiteral("zevedo.ini"), "old ini");
@@ -132,6 +134,7 @@ private slots:
         QVERIFY(basis.open(QIODevice::ReadOnly));
         QCOMPARE(basis.readAll(), QByteArray("old pages"));
         QVERIFY(QFileInfo::exists(projectFile(QStringLiteral("zevedo.ini"))));
+        QVERIFY(!QFileInfo::exists(projectFile(QStringLiteral("newsletterobt.kiv"))));
         QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral(".import*")}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
     }

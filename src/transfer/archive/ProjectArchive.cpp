@@ -555,7 +555,13 @@ bool removeEmptyFolders(const QString &path)
 // Completes or undoes the swap of a journal, then removes the work folder. After an undo
 // "alt" must hold nothing but folders: a file there is the project's own and stays, with
 // the journal, until it can be put back.
-bool finishSwap(const QString &root, SwapJournal &journal, const std::function<void()> &pump, QString *problem)
+enum class Finish {
+    Removed,  // the project is whole and the work folder gone
+    Left,     // the project is whole; part of the work folder could not be removed
+    Broken,   // old items could not be put back
+};
+
+Finish finishSwap(const QString &root, SwapJournal &journal, const std::function<void()> &pump, QString *problem)
 {
     const QString work = absolute(root, journal.work());
     if (journal.end() == SwapJournal::End::None) {
@@ -563,23 +569,24 @@ bool finishSwap(const QString &root, SwapJournal &journal, const std::function<v
             *problem = QStringLiteral("Die bisherigen Projektdaten konnten nicht vollständig wiederhergestellt "
                                       "werden; sie liegen in \"") + work + QStringLiteral("/") + kOldFolder +
                        QStringLiteral("\".");
-            return false;
+            return Finish::Broken;
         }
         if (!journal.mark(SwapJournal::End::Undone)) {
             *problem = QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + work;
-            return false;
+            return Finish::Left;
         }
     }
     bool ok = removeTree(work + QLatin1Char('/') + kOldFolder, pump);
     ok = removeTree(work + QLatin1Char('/') + kNewFolder, pump) && ok;
     if (!ok) {
+        // Tried again at the next start.
         *problem = QStringLiteral("Die alten Projektdaten konnten nicht vollständig gelöscht werden: ") + work;
-        return false;
+        return Finish::Left;
     }
     QFile::remove(journal.path());
     ::rmdir(QFile::encodeName(work).constData());
     syncFolder(root);
-    return true;
+    return Finish::Removed;
 }
 
 // Whether the import moves the project's item of this project name aside: the folder roots
@@ -644,12 +651,12 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
                 why = QStringLiteral("Das Protokoll des abgebrochenen Imports kann nicht gelesen werden: ") +
                       journal.path();
                 ok = false;
-            } else if (!finishSwap(projectRoot, journal, nullptr, &why)) {
+            } else if (finishSwap(projectRoot, journal, nullptr, &why) == Finish::Broken) {
                 ok = false;
             }
-        } else if (!removeTree(absolute(projectRoot, name), nullptr)) {
-            why = QStringLiteral("Arbeitsordner kann nicht gelöscht werden: ") + absolute(projectRoot, name);
-            ok = false;
+        } else {
+            // Cut short while extracting: nothing of the project is in it.
+            removeTree(absolute(projectRoot, name), nullptr);
         }
         if (problem && !why.isEmpty())
             *problem = why;
@@ -894,11 +901,14 @@ ProjektImport::Result ProjektImport::run(const QString &projectFolder, const QSt
     const auto abortSwap = [&](const QString &text) {
         r.messages << text;
         QString problem;
-        if (finishSwap(projectRoot, journal, pump, &problem)) {
-            r.messages << QStringLiteral("Die bisherigen Projektdaten wurden wiederhergestellt.");
-        } else {
+        const Finish f = finishSwap(projectRoot, journal, pump, &problem);
+        if (f == Finish::Broken) {
             r.messages << problem;
             r.unchanged = false;
+        } else {
+            r.messages << QStringLiteral("Die bisherigen Projektdaten wurden wiederhergestellt.");
+            if (f == Finish::Left)
+                r.messages << problem;
         }
         r.code = Failed;
         r.ok = false;
@@ -1001,7 +1011,7 @@ ProjektImport::Result ProjektImport::run(const QString &projectFolder, const QSt
         return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + sysError(errno));
     r.ok = true;
     QString problem;
-    if (!finishSwap(projectRoot, journal, pump, &problem))
+    if (finishSwap(projectRoot, journal, pump, &problem) != Finish::Removed)
         r.messages << problem;
     r.code = r.messages.isEmpty() ? Ok : Warnings;
     const auto kiv = TransferSettingsFile::readKiv(project.path(TransferSettingsFile::kKivName));
