@@ -6,6 +6,7 @@
 //
 //   build/bench/archive/bench_archive [megabytes] [large file megabytes]
 
+#include "BenchFiles.h"
 #include "transfer/archive/ProjectArchive.h"
 
 #include <QCoreApplication>
@@ -20,18 +21,9 @@
 #include <random>
 
 using namespace vcm;
+using bench::writeFile;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(2);
-    }
-}
 
 // About `megabytes` MB: four fifths pictures (random bytes, as compressed pictures are),
 // one fifth data files (German text lines, as the .kiv files are).

@@ -6,6 +6,7 @@
 //   bench_archive_kill [rounds] [folder]
 //
 // Exit code 0 when every round ends with one archive's content and nothing left over.
+#include "BenchFiles.h"
 #include "transfer/archive/ProjectArchive.h"
 
 #include <QCoreApplication>
@@ -25,18 +26,9 @@
 #include <unistd.h>
 
 using namespace vcm;
+using bench::writeFile;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(2);
-    }
-}
 
 // A project whose files all start with `mark`. Both projects share most names; each also
 // has files and a folder the other lacks, so a half-swapped project cannot pass for either.

@@ -51,6 +51,16 @@ void click(QWidget &w, const char *button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// Writes an archive with Python's zipfile: `script` works on `z`, opened for writing
+// sys.argv[1].
+void writeZip(const QString &zipPath, const char *script)
+{
+    QProcess py;
+    py.start("/usr/bin/python3",
+             {"-c", QStringLiteral("import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n") + script, zipPath});
+    QVERIFY(py.waitForFinished(30000) && py.exitCode() == 0);
+}
+
 QString exportOf(const QString &root, const QString &target)
 {
     ProjektExport x;
@@ -251,19 +261,12 @@ private slots:
         // line says that none of it reached the project.
         m_messages.clear();
         const QString damaged = out.filePath("damaged.zip");
-        QProcess zipper;
-        zipper.start("/usr/bin/python3",
-                     {"-c",
-                      "import zipfile, sys\n"
-                      "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                      "z.writestr('basis/logo.gif', b'new logo')\n"
-                      "z.writestr('daten/basis.kiv', b'D' * 5000)\n"
-                      "z.close()\n"
-                      "b = bytearray(open(sys.argv[1], 'rb').read())\n"
-                      "b[b.find(b'D' * 100) + 50] = ord('E')\n"
-                      "open(sys.argv[1], 'wb').write(b)\n",
-                      damaged});
-        QVERIFY(zipper.waitForFinished(30000) && zipper.exitCode() == 0);
+        writeZip(damaged, "z.writestr('basis/logo.gif', b'new logo')\n"
+                          "z.writestr('daten/basis.kiv', b'D' * 5000)\n"
+                          "z.close()\n"
+                          "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                          "b[b.find(b'D' * 100) + 50] = ord('E')\n"
+                          "open(sys.argv[1], 'wb').write(b)\n");
         m_chosen = damaged;
         click(w, "Cbt_Durchsuchen");
         click(w, "Cbt_Importieren");
@@ -275,16 +278,9 @@ private slots:
         // Skipped entries are listed; the import completes with a warning code.
         m_messages.clear();
         const QString hostile = out.filePath("hostile.zip");
-        QProcess py;
-        py.start("/usr/bin/python3",
-                 {"-c",
-                  "import zipfile, sys\n"
-                  "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                  "z.writestr('daten/basis.kiv', b'C')\n"
-                  "z.writestr('../evil.txt', b'evil')\n"
-                  "z.close()\n",
-                  hostile});
-        QVERIFY(py.waitForFinished(30000) && py.exitCode() == 0);
+        writeZip(hostile, "z.writestr('daten/basis.kiv', b'C')\n"
+                          "z.writestr('../evil.txt', b'evil')\n"
+                          "z.close()\n");
         m_chosen = hostile;
         click(w, "Cbt_Durchsuchen");
         click(w, "Cbt_Importieren");

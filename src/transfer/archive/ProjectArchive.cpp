@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -397,11 +400,26 @@ QString absolute(const QString &root, const QString &rel)
     return root + QLatin1Char('/') + rel;
 }
 
-void syncFolder(const QString &dir)
+// Runs a call that waits for the disk on a thread of its own while the window's events go on
+// being processed: on a busy disk a sync takes longer than the window may stand still.
+bool waitingForDisk(const std::function<bool()> &call, const std::function<void()> &pump)
+{
+    if (!pump)
+        return call();
+    std::packaged_task<bool()> task(call);
+    std::future<bool> result = task.get_future();
+    std::thread worker(std::move(task));
+    while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        pump();
+    worker.join();
+    return result.get();
+}
+
+void syncFolder(const QString &dir, const std::function<void()> &pump = {})
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
-        ::fsync(fd);
+        waitingForDisk([fd] { return ::fsync(fd) == 0; }, pump);
         ::close(fd);
     }
 }
@@ -411,7 +429,10 @@ class SwapJournal
 public:
     enum class End { None, Done, Undone };
 
-    SwapJournal(QString root, QString work) : m_root(std::move(root)), m_work(std::move(work)) {}
+    SwapJournal(QString root, QString work, std::function<void()> pump = {})
+        : m_root(std::move(root)), m_work(std::move(work)), m_pump(std::move(pump))
+    {
+    }
     ~SwapJournal()
     {
         if (m_fd >= 0)
@@ -430,7 +451,7 @@ public:
         m_fd = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (m_fd < 0 || !append(kJournalHead + '\n'))
             return false;
-        syncFolder(absolute(m_root, m_work));
+        syncFolder(absolute(m_root, m_work), m_pump);
         return true;
     }
 
@@ -496,11 +517,13 @@ private:
             d += w;
             left -= w;
         }
-        return ::fdatasync(m_fd) == 0;
+        const int fd = m_fd;
+        return waitingForDisk([fd] { return ::fdatasync(fd) == 0; }, m_pump);
     }
 
     QString m_root;
     QString m_work; // relative to the root
+    std::function<void()> m_pump;
     int m_fd = -1;
     std::vector<Move> m_moves;
     End m_end = End::None;
@@ -585,7 +608,7 @@ Finish finishSwap(const QString &root, SwapJournal &journal, const std::function
     }
     QFile::remove(journal.path());
     ::rmdir(QFile::encodeName(work).constData());
-    syncFolder(root);
+    syncFolder(root, pump);
     return Finish::Removed;
 }
 
@@ -730,6 +753,7 @@ ProjektImport::Result ProjektImport::run(const QString &projectFolder, const QSt
     qint64 needed = 0;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
+        pump();
         const zip_uint64_t idx = zip_uint64_t(i);
         // Names flagged UTF-8 are taken as such; other names are read as CP437 unless they are
         // valid UTF-8, which is what Info-ZIP's zip on Linux writes without setting the flag.
@@ -884,7 +908,7 @@ ProjektImport::Result ProjektImport::run(const QString &projectFolder, const QSt
         setTimes(path, t);
 
     // 3. The swap, every rename recorded in the journal before it is made.
-    SwapJournal journal(projectRoot, workName);
+    SwapJournal journal(projectRoot, workName, pump);
     if (!journal.create())
         return fail(Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + sysError(errno));
     // From here on the journal, not the temporary folder, decides what is removed.
