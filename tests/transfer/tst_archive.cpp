@@ -876,15 +876,23 @@ private slots:
         };
         const auto before = snapshot(original);
 
-        // Where the import can be stopped: each event pump and each rename. An uninterrupted
-        // run counts them and gives the new state.
+        // Where the import can be stopped: before its swap starts, and at each event pump
+        // and each rename once its journal exists. An uninterrupted run counts them and gives
+        // the new state.
         const QString root = box.filePath("projekt");
+        const auto swapping = [&root] {
+            const QStringList work = QDir(root).entryList({".import-*"}, QDir::Dirs | QDir::Hidden);
+            return !work.isEmpty() && QFileInfo::exists(root + '/' + work.first() + "/journal");
+        };
         copyOriginal(root);
         QList<bool> isRename;
         {
             ProjektImport x;
             x.askOverwrite = [](const QString &) { return ProjektImport::Overwrite::Yes; };
-            x.pumpEvents = [&] { isRename << false; };
+            x.pumpEvents = [&] {
+                if (swapping())
+                    isRename << false;
+            };
             x.movePath = [&](const QString &from, const QString &to) {
                 isRename << true;
                 return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
@@ -896,10 +904,10 @@ private slots:
         QVERIFY(isRename.count(true) > 20);
 
         int old = 0, complete = 0;
-        for (int step = 0; step < isRename.size(); ++step) {
+        for (int step = -1; step < isRename.size(); ++step) {
             // A rename is stopped before it is made, and once more just after.
             for (const bool renamed : {false, true}) {
-                if (renamed && !isRename[step])
+                if (renamed && (step < 0 || !isRename[step]))
                     continue;
                 copyOriginal(root);
                 const pid_t child = ::fork();
@@ -908,7 +916,7 @@ private slots:
                     ProjektImport x;
                     x.askOverwrite = [](const QString &) { return ProjektImport::Overwrite::Yes; };
                     x.pumpEvents = [&] {
-                        if (seen++ == step)
+                        if (step < 0 || (swapping() && seen++ == step))
                             ::_exit(0);
                     };
                     x.movePath = [&](const QString &from, const QString &to) {
@@ -928,7 +936,7 @@ private slots:
                 QCOMPARE(::waitpid(child, &status, 0), child);
                 QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(step)));
                 const QString where = QStringLiteral("step %1%2").arg(step).arg(renamed ? " after the rename" : "");
-                if (step % 2 == 0) {
+                if ((step + 2) % 2 == 0) {
                     QVERIFY2(ProjektImport::recoverInterrupted(root), qPrintable(where));
                     const auto now = snapshot(root);
                     QVERIFY2(now == before || now == after, qPrintable(where));

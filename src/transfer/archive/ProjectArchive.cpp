@@ -400,14 +400,15 @@ QString absolute(const QString &root, const QString &rel)
     return root + QLatin1Char('/') + rel;
 }
 
-// Runs a call that waits for the disk on a thread of its own while the window's events go on
-// being processed: on a busy disk a sync takes longer than the window may stand still.
-bool waitingForDisk(const std::function<bool()> &call, const std::function<void()> &pump)
+// Runs a call that may take long (a large file to extract, a disk that is slow to sync) on
+// a thread of its own, while the window's events go on being processed on this one.
+template<typename Call>
+auto withEventsMeanwhile(Call call, const std::function<void()> &pump) -> decltype(call())
 {
     if (!pump)
         return call();
-    std::packaged_task<bool()> task(call);
-    std::future<bool> result = task.get_future();
+    std::packaged_task<decltype(call())()> task(std::move(call));
+    auto result = task.get_future();
     std::thread worker(std::move(task));
     while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         pump();
@@ -419,7 +420,7 @@ void syncFolder(const QString &dir, const std::function<void()> &pump = {})
 {
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
-        waitingForDisk([fd] { return ::fsync(fd) == 0; }, pump);
+        withEventsMeanwhile([fd] { return ::fsync(fd) == 0; }, pump);
         ::close(fd);
     }
 }
@@ -518,7 +519,7 @@ private:
             left -= w;
         }
         const int fd = m_fd;
-        return waitingForDisk([fd] { return ::fdatasync(fd) == 0; }, m_pump);
+        return withEventsMeanwhile([fd] { return ::fdatasync(fd) == 0; }, m_pump);
     }
 
     QString m_root;
@@ -657,7 +658,8 @@ std::optional<time_t> extendedTime(zip_t *za, zip_uint64_t index)
 
 } // namespace
 
-bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *problem)
+bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *problem,
+                                       const std::function<void()> &pump)
 {
     const QString projectRoot = QDir::cleanPath(projectFolder);
     const QStringList names = QDir(projectRoot).entryList({QStringLiteral(".import-*")},
@@ -666,7 +668,7 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
     for (const QString &name : names) {
         if (!isWorkFolderName(name) || !isRealDir(absolute(projectRoot, name)))
             continue;
-        SwapJournal journal(projectRoot, name);
+        SwapJournal journal(projectRoot, name, pump);
         QString why;
         if (lexists(journal.path())) {
             // Without its journal the old items could not be told apart: the folder stays.
@@ -674,12 +676,12 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
                 why = QStringLiteral("Das Protokoll des abgebrochenen Imports kann nicht gelesen werden: ") +
                       journal.path();
                 ok = false;
-            } else if (finishSwap(projectRoot, journal, nullptr, &why) == Finish::Broken) {
+            } else if (finishSwap(projectRoot, journal, pump, &why) == Finish::Broken) {
                 ok = false;
             }
         } else {
             // Cut short while extracting: nothing of the project is in it.
-            removeTree(absolute(projectRoot, name), nullptr);
+            removeTree(absolute(projectRoot, name), pump);
         }
         if (problem && !why.isEmpty())
             *problem = why;
@@ -705,7 +707,7 @@ ProjektImport::Result ProjektImport::run(const QString &projectFolder, const QSt
     // 0. What an import cut short left behind is put right first.
     {
         QString problem;
-        if (!recoverInterrupted(projectRoot, &problem)) {
+        if (!recoverInterrupted(projectRoot, &problem, pump)) {
             r.unchanged = false;
             return fail(Failed, problem);
         }
@@ -822,85 +824,95 @@ ProjektImport::Result ProjektImport::run(const QString &projectFolder, const QSt
     const QString workName = QFileInfo(workDir.path()).fileName();
     const QString stageName = workName + QLatin1Char('/') + kNewFolder;
     const QString stage = absolute(projectRoot, stageName);
+    // The extraction runs beside the window's events: a large file takes seconds, and a
+    // write may wait long for a busy disk.
+    struct Failure
+    {
+        int code = Ok;
+        QString text;
+    };
     std::vector<std::pair<QString, time_t>> folderTimes;
-    std::vector<char> buffer(1 << 18);
-    for (const Planned &p : plan) {
-        pump();
-        const QString dest = stage + QLatin1Char('/') + p.name;
-        if (p.folder) {
-            if (!QDir().mkpath(dest))
-                return fail(Failed, QStringLiteral("Ordner kann nicht angelegt werden: ") + p.name);
-            folderTimes.emplace_back(dest, p.mtime);
-            r.listing << QStringLiteral("   creating: ") + p.name + QLatin1Char('/');
-            ++r.files;
-            continue;
-        }
-        if (!QDir().mkpath(QFileInfo(dest).path()))
-            return fail(Failed, QStringLiteral("Ordner kann nicht angelegt werden: ") + p.name);
-        zip_file_t *zf = zip_fopen_index(za, p.index, 0);
-        if (!zf)
-            return fail(Damaged, p.name + QStringLiteral(": ") + zipError(za));
-        // Permission bits from the archive are ignored: files get the usual mode, the
-        // transfer settings with the FTP password are the owner's alone from the start.
-        const mode_t mode = p.name == TransferSettingsFile::kKivName ? 0600 : 0666;
-        const int fd = ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
-        if (fd < 0) {
-            zip_fclose(zf);
-            return fail(Failed, p.name + QStringLiteral(": ") + sysError(errno));
-        }
-        qint64 total = 0;
-        QString problem;
-        bool archiveFault = false;
-        for (;;) {
-            // A large file takes seconds: the window goes on answering meanwhile.
-            pump();
-            const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-            if (n < 0) {
-                problem = QString::fromUtf8(zip_error_strerror(zip_file_get_error(zf)));
-                archiveFault = true;
-                break;
+    const auto extractAll = [&]() -> Failure {
+        std::vector<char> buffer(1 << 18);
+        for (const Planned &p : plan) {
+            const QString dest = stage + QLatin1Char('/') + p.name;
+            if (p.folder) {
+                if (!QDir().mkpath(dest))
+                    return Failure{Failed, QStringLiteral("Ordner kann nicht angelegt werden: ") + p.name};
+                folderTimes.emplace_back(dest, p.mtime);
+                r.listing << QStringLiteral("   creating: ") + p.name + QLatin1Char('/');
+                ++r.files;
+                continue;
             }
-            if (n == 0)
-                break;
-            total += n;
-            // An entry that inflates beyond its declared size would fill the disk.
-            if (total > p.size) {
-                problem = QStringLiteral("mehr Daten als angegeben");
-                archiveFault = true;
-                break;
+            if (!QDir().mkpath(QFileInfo(dest).path()))
+                return Failure{Failed, QStringLiteral("Ordner kann nicht angelegt werden: ") + p.name};
+            zip_file_t *zf = zip_fopen_index(za, p.index, 0);
+            if (!zf)
+                return Failure{Damaged, p.name + QStringLiteral(": ") + zipError(za)};
+            // Permission bits from the archive are ignored: files get the usual mode, the
+            // transfer settings with the FTP password are the owner's alone from the start.
+            const mode_t mode = p.name == TransferSettingsFile::kKivName ? 0600 : 0666;
+            const int fd = ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
+            if (fd < 0) {
+                zip_fclose(zf);
+                return Failure{Failed, p.name + QStringLiteral(": ") + sysError(errno)};
             }
-            const char *d = buffer.data();
-            zip_int64_t left = n;
-            while (left > 0) {
-                const ssize_t w = ::write(fd, d, size_t(left));
-                if (w < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    problem = sysError(errno);
+            qint64 total = 0;
+            QString problem;
+            bool archiveFault = false;
+            for (;;) {
+                const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+                if (n < 0) {
+                    problem = QString::fromUtf8(zip_error_strerror(zip_file_get_error(zf)));
+                    archiveFault = true;
                     break;
                 }
-                d += w;
-                left -= w;
+                if (n == 0)
+                    break;
+                total += n;
+                // An entry that inflates beyond its declared size would fill the disk.
+                if (total > p.size) {
+                    problem = QStringLiteral("mehr Daten als angegeben");
+                    archiveFault = true;
+                    break;
+                }
+                const char *d = buffer.data();
+                zip_int64_t left = n;
+                while (left > 0) {
+                    const ssize_t w = ::write(fd, d, size_t(left));
+                    if (w < 0) {
+                        if (errno == EINTR)
+                            continue;
+                        problem = sysError(errno);
+                        break;
+                    }
+                    d += w;
+                    left -= w;
+                }
+                if (!problem.isEmpty())
+                    break;
             }
+            if (problem.isEmpty() && total != p.size) {
+                problem = QStringLiteral("unvollständig");
+                archiveFault = true;
+            }
+            zip_fclose(zf);
+            if (problem.isEmpty()) {
+                const struct timespec ts[2] = {{p.mtime, 0}, {p.mtime, 0}};
+                ::futimens(fd, ts);
+            }
+            if (::close(fd) != 0 && problem.isEmpty())
+                problem = sysError(errno);
             if (!problem.isEmpty())
-                break;
+                return Failure{archiveFault ? Damaged : Failed, p.name + QStringLiteral(": ") + problem};
+            r.listing << (p.stored ? QStringLiteral(" extracting: ") : QStringLiteral("  inflating: ")) + p.name;
+            ++r.files;
         }
-        if (problem.isEmpty() && total != p.size) {
-            problem = QStringLiteral("unvollständig");
-            archiveFault = true;
-        }
-        zip_fclose(zf);
-        if (problem.isEmpty()) {
-            const struct timespec ts[2] = {{p.mtime, 0}, {p.mtime, 0}};
-            ::futimens(fd, ts);
-        }
-        if (::close(fd) != 0 && problem.isEmpty())
-            problem = sysError(errno);
-        if (!problem.isEmpty())
-            return fail(archiveFault ? Damaged : Failed, p.name + QStringLiteral(": ") + problem);
-        r.listing << (p.stored ? QStringLiteral(" extracting: ") : QStringLiteral("  inflating: ")) + p.name;
-        ++r.files;
-    }
+        return {};
+    };
+    const Failure failure = withEventsMeanwhile(extractAll, pump);
+    if (failure.code != Ok)
+        return fail(failure.code, failure.text);
     // Folder times last, the deepest first, once nothing is written into them any more.
     std::sort(folderTimes.begin(), folderTimes.end(),
               [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });

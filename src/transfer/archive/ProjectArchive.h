@@ -95,7 +95,8 @@ public:
     std::function<qint64(const QString &root)> freeSpace;
     // Renames a file or folder within the project folder (tests make one fail).
     std::function<bool(const QString &from, const QString &to)> movePath;
-    // Lets pending window events run; called at least for every 256 KB extracted.
+    // Lets pending window events run: between the steps of the import, and every 10 ms while
+    // the archive is extracted (on a thread of its own) or the journal waits for the disk.
     std::function<void()> pumpEvents;
 
     struct Result
@@ -115,7 +116,8 @@ public:
     // finished is undone from its journal, one that had is completed, and the work folders
     // are removed. Run at start and before every import; cheap when there is nothing to do.
     // False when something could not be put back; `problem` then says what.
-    static bool recoverInterrupted(const QString &projectRoot, QString *problem = nullptr);
+    static bool recoverInterrupted(const QString &projectRoot, QString *problem = nullptr,
+                                   const std::function<void()> &pumpEvents = {});
 };
 
 } // namespace vcm
