@@ -950,6 +950,33 @@ private slots:
         QVERIFY(old > 0 && complete > 0);
     }
 
+    // Old items that cannot go back to their place (something else is there now) are never
+    // removed with the work folder: it stays with its journal, and imports are refused until
+    // the project is put right.
+    void recoveryKeepsWhatItCannotPutBack()
+    {
+        Project b;
+        b.file(".import-Ab3dE9/journal", "vcm-import 1\nM\tdaten\t.import-Ab3dE9%2Falt%2Fdaten\n");
+        b.file(".import-Ab3dE9/alt/daten/basis.kiv", "old pages");
+        b.file("daten/basis.kiv", "written since");
+        QString problem;
+        QVERIFY(!ProjektImport::recoverInterrupted(b.root(), &problem));
+        QVERIFY2(problem.contains(".import-Ab3dE9/alt"), qPrintable(problem));
+        QCOMPARE(b.read(".import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("old pages"));
+        QCOMPARE(b.read("daten/basis.kiv"), QByteArray("written since"));
+
+        Project a;
+        a.file("daten/basis.kiv", "A");
+        QTemporaryDir out;
+        QCOMPARE(exportProject(a.root(), out.filePath("a.zip")).code, 0);
+        const auto r = importProject(b.root(), out.filePath("a.zip"));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.unchanged);
+        QCOMPARE(r.code, int(ProjektImport::Failed));
+        QCOMPARE(b.read(".import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("old pages"));
+        QCOMPARE(b.read("daten/basis.kiv"), QByteArray("written since"));
+    }
+
     // Archives of Info-ZIP's zip command import with their times to the second and their
     // non-ASCII names.
     void infoZipArchive()
