@@ -1,9 +1,12 @@
 // Project export and import beside Info-ZIP on the same generated project of about 100 MB
 // (pictures that do not compress, data files that do). Goals: export at most 1.2 times
-// "zip -r -9", import at most 1.5 times "unzip". Prints both ratios.
+// "zip -r -9", import at most 1.5 times "unzip", and the import window's events run at least
+// every 100 ms (the longest time between two calls of the import's event pump). Prints all
+// three; a second argument adds one large file of that many MB (a film in "download").
 //
-//   build/bench/archive/bench_archive [megabytes]
+//   build/bench/archive/bench_archive [megabytes] [large file megabytes]
 
+#include "BenchFiles.h"
 #include "transfer/archive/ProjectArchive.h"
 
 #include <QCoreApplication>
@@ -18,18 +21,9 @@
 #include <random>
 
 using namespace vcm;
+using bench::writeFile;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(2);
-    }
-}
 
 // About `megabytes` MB: four fifths pictures (random bytes, as compressed pictures are),
 // one fifth data files (German text lines, as the .kiv files are).
@@ -87,6 +81,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int megabytes = argc > 1 ? std::atoi(argv[1]) : 100;
+    const int largeMegabytes = argc > 2 ? std::atoi(argv[2]) : 0;
     if (!QFile::exists(QStringLiteral("/usr/bin/zip")) || !QFile::exists(QStringLiteral("/usr/bin/unzip"))) {
         std::fprintf(stderr, "needs /usr/bin/zip and /usr/bin/unzip\n");
         return 2;
@@ -95,6 +90,23 @@ int main(int argc, char **argv)
     const QString project = work.filePath(QStringLiteral("projekt"));
     std::printf("generating %d MB ...\n", megabytes);
     generate(project, megabytes);
+    if (largeMegabytes > 0) {
+        std::printf("and one file of %d MB ...\n", largeMegabytes);
+        std::mt19937 rng(54321);
+        QFile f(project + QStringLiteral("/download/film.mp4"));
+        if (!f.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write the large file\n");
+            return 2;
+        }
+        QByteArray b(1 << 20, 0);
+        for (int m = 0; m < largeMegabytes; ++m) {
+            for (int k = 0; k + 4 <= b.size(); k += 4) {
+                const quint32 v = rng();
+                std::memcpy(b.data() + k, &v, 4);
+            }
+            f.write(b);
+        }
+    }
 
     // Export, then zip -r -9 on the same tree (the same roots, that exist).
     const QString ours = work.filePath(QStringLiteral("ours.zip"));
@@ -117,7 +129,15 @@ int main(int argc, char **argv)
     QDir().mkpath(target);
     t.start();
     ProjektImport importer;
+    QElapsedTimer sincePump;
+    qint64 longestPause = 0;
+    sincePump.start();
+    importer.pumpEvents = [&] {
+        longestPause = qMax(longestPause, sincePump.nsecsElapsed());
+        sincePump.start();
+    };
     const auto r = importer.run(target, ours);
+    longestPause = qMax(longestPause, sincePump.nsecsElapsed());
     const double importSeconds = t.nsecsElapsed() / 1e9;
     if (!r.ok) {
         std::fprintf(stderr, "import failed: %s\n", qPrintable(r.messages.join(QLatin1Char('\n'))));
@@ -134,5 +154,8 @@ int main(int argc, char **argv)
                 exportRatio, exportRatio <= 1.2 ? "ok" : "MISSED");
     std::printf("import %.2f s, unzip %.2f s: ratio %.2f (goal <= 1.5) %s\n", importSeconds, unzipSeconds,
                 importRatio, importRatio <= 1.5 ? "ok" : "MISSED");
-    return exportRatio <= 1.2 && importRatio <= 1.5 ? 0 : 1;
+    const double pauseMs = longestPause / 1e6;
+    std::printf("import: longest time without window events %.1f ms (goal <= 100) %s\n", pauseMs,
+                pauseMs <= 100 ? "ok" : "MISSED");
+    return exportRatio <= 1.2 && importRatio <= 1.5 && pauseMs <= 100 ? 0 : 1;
 }

@@ -107,6 +107,37 @@ private slots:
         QVERIFY(produkt.open(QIODevice::ReadOnly));
         QCOMPARE(produkt.readAll(), QByteArray("A\r\nneu\r\n"));
     }
+
+    // A project import killed while it swapped the project's items is undone at start from
+    // its journal; the work folder of one killed while extracting is removed.
+    void interruptedImportIsPutRightAtStart()
+    {
+        const auto put = [&](const QString &name, const QByteArray &bytes) {
+            QVERIFY(QDir(m_dir->path()).mkpath(QFileInfo(name).path()));
+            QFile f(projectFile(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        // The swap had moved "daten" aside and was about to move "zevedo.ini".
+        put(QStringLiteral(".import-Ab3dE9/journal"),
+            "vcm-import 1\n"
+            "M\tdaten\t.import-Ab3dE9%2Falt%2Fdaten\n"
+            "M\tzevedo.ini\t.import-Ab3dE9%2Falt%2Fzevedo.ini\n"
+            // Cut off before its line end: its rename had not been started.
+            "M\tnewsletterobt.kiv\t.import-Ab3dE9%2Fneu");
+        put(QStringLiteral(".import-Ab3dE9/alt/daten/basis.kiv"), "old pages");
+        put(QStringLiteral(".import-Ab3dE9/neu/daten/basis.kiv"), "new pages");
+        put(QStringLiteral("zevedo.ini"), "old ini");
+        put(QStringLiteral(".import-Zz9yY8/neu/basis/gross.gif"), QByteArray(100000, 'g'));
+        start();
+        QFile basis(projectFile(QStringLiteral("daten/basis.kiv")));
+        QVERIFY(basis.open(QIODevice::ReadOnly));
+        QCOMPARE(basis.readAll(), QByteArray("old pages"));
+        QVERIFY(QFileInfo::exists(projectFile(QStringLiteral("zevedo.ini"))));
+        QVERIFY(!QFileInfo::exists(projectFile(QStringLiteral("newsletterobt.kiv"))));
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral(".import*")}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(MainTest)

@@ -9,6 +9,7 @@
 #include "transfer/engine/TransferSettings.h"
 
 #include "support/FileSizeLimit.h"
+#include "support/PlainFileAccess.h"
 #include "support/TestFiles.h"
 
 #include <QDirIterator>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -206,7 +208,7 @@ private slots:
         QTest::addColumn<int>("verdict");
         QTest::addColumn<QString>("name");
         const int X = int(Verdict::Extract), E = int(Verdict::Excluded), U = int(Verdict::Unsafe),
-                  O = int(Verdict::Outside);
+                  O = int(Verdict::Outside), A = int(Verdict::AddressBook);
         QTest::newRow("file in a folder root") << "basis/a.gif" << X << "basis/a.gif";
         QTest::newRow("folder entry") << "galerie/" << X << "galerie";
         QTest::newRow("root written on Windows") << "Daten\\Basis.kiv" << X << "daten/Basis.kiv";
@@ -215,8 +217,11 @@ private slots:
         QTest::newRow("address book") << "newsletter/adressen/adressen.kiv" << E << "";
         QTest::newRow("address book, other case") << "Newsletter/Adressen/HeaderIn.KIV" << E << "";
         QTest::newRow("address file by backslash") << "newsletter\\adressen\\idout.kiv" << E << "";
-        QTest::newRow("below the address book") << "newsletter/adressen/adressen.kiv/x.kiv" << E << "";
-        QTest::newRow("folder of the address book's name") << "Newsletter/Adressen/Adressen.KIV/" << E << "";
+        QTest::newRow("below the address book") << "newsletter/adressen/adressen.kiv/x.kiv" << A << "";
+        QTest::newRow("folder of the address book's name") << "Newsletter/Adressen/Adressen.KIV/" << A << "";
+        QTest::newRow("file of the address folder's name") << "newsletter/adressen" << A << "";
+        QTest::newRow("file of the address folder's name, other case") << "Newsletter\\ADRESSEN" << A << "";
+        QTest::newRow("address folder") << "newsletter/adressen/" << X << "newsletter/adressen";
         QTest::newRow("address book name as a prefix") << "newsletter/adressen/adressen.kiv.alt" << X
                                                        << "newsletter/adressen/adressen.kiv.alt";
         QTest::newRow("parent") << "../evil.txt" << U << "";
@@ -362,16 +367,21 @@ private slots:
         QVERIFY(e.messages.contains("zip warning: not a regular file, skipped: basis/fifo"));
     }
 
+    // Files and folders the user may not read: as root too (the tests run so on CI), the
+    // export meets them as an ordinary user would.
     void exportUnreadableFile()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file");
         Project p;
         p.file("daten/basis.kiv", "pages");
         p.file("daten/gesperrt.kiv", "locked");
         QFile::setPermissions(p.path("daten/gesperrt.kiv"), QFile::Permissions());
         QTemporaryDir out;
-        const Exported e = exportProject(p.root(), out.filePath("p.zip"));
+        Exported e;
+        {
+            test::PlainFileAccess plain;
+            QVERIFY(plain.ok());
+            e = exportProject(p.root(), out.filePath("p.zip"));
+        }
         QCOMPARE(e.code, int(ProjektExport::FileUnreadable));
         QVERIFY(e.messages.contains("zip warning: could not open for reading: daten/gesperrt.kiv"));
         QCOMPARE(entryNames(out.filePath("p.zip")), (QStringList{"daten/", "daten/basis.kiv"}));
@@ -380,14 +390,17 @@ private slots:
     // A folder that cannot be listed is a failure like an unreadable file, not an empty folder.
     void exportUnreadableFolder()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads every folder");
         Project p;
         p.file("daten/basis.kiv", "pages");
         p.file("daten/gesperrt/preise.kiv", "locked");
         QFile::setPermissions(p.path("daten/gesperrt"), QFile::Permissions());
         QTemporaryDir out;
-        const Exported e = exportProject(p.root(), out.filePath("p.zip"));
+        Exported e;
+        {
+            test::PlainFileAccess plain;
+            QVERIFY(plain.ok());
+            e = exportProject(p.root(), out.filePath("p.zip"));
+        }
         QFile::setPermissions(p.path("daten/gesperrt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(e.code, int(ProjektExport::FileUnreadable));
         QVERIFY(e.messages.contains("zip warning: could not open for reading: daten/gesperrt"));
@@ -534,20 +547,123 @@ private slots:
         QCOMPARE(r.listing.filter(QRegularExpression("(drei|vier|zwei)\\.kiv$")), QStringList());
     }
 
-    // An entry below one of the address book's names does not make the local file a
-    // candidate for overwriting: the address book stays, and nobody is asked.
+    // An entry at or below the local address book's names never makes a local file a
+    // candidate for overwriting: the address book stays, nobody is asked, a line says so.
+    void addressBookNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("file of the address folder's name") << "newsletter/adressen";
+        QTest::newRow("the same, other case") << "Newsletter/ADRESSEN";
+        QTest::newRow("below an address file") << "newsletter/adressen/adressen.kiv/x.kiv";
+        QTest::newRow("folder of an address file's name") << "newsletter/adressen/idout.kiv/";
+    }
     void addressBookNeverReplaced()
     {
+        QFETCH(QString, entry);
         QTemporaryDir out;
         const QString zipPath = out.filePath("odd.zip");
-        pythonZip(zipPath, {{"daten/basis.kiv", "A", 0}, {"newsletter/adressen/adressen.kiv/x.kiv", "odd", 0}});
+        pythonZip(zipPath, {{"daten/basis.kiv", "A", 0}, {entry, entry.endsWith('/') ? "" : "odd", 0}});
         Project b;
-        b.file("newsletter/adressen/adressen.kiv", "local addresses");
+        for (const QString &f : ProjectArchive::keptAddressFiles())
+            b.file(f, "local " + f.toUtf8());
+        b.file("newsletter/adressen/liste.kiv", "local list");
+        const auto before = snapshot(b.path("newsletter/adressen"));
         QStringList asked;
         const auto r = importProject(b.root(), zipPath, {}, &asked);
         QVERIFY(r.ok);
         QCOMPARE(asked, QStringList());
-        QCOMPARE(b.read("newsletter/adressen/adressen.kiv"), QByteArray("local addresses"));
+        QCOMPARE(r.messages, QStringList{"Übersprungen (lokales Adressbuch): " + entry});
+        QCOMPARE(snapshot(b.path("newsletter/adressen")), before);
+        QCOMPARE(b.read("daten/basis.kiv"), QByteArray("A"));
+    }
+
+    // An entry the import skips leaves the project's own item of that name as it was, also
+    // where the import replaces the folder around it.
+    void skippedEntryKeepsProjectFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("encrypted") << "encrypted";
+        QTest::newRow("symbolic link") << "link";
+    }
+    void skippedEntryKeepsProjectFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        Project b;
+        b.file("daten/basis.kiv", "B pages", 1500000001);
+        b.file("daten/produkt.kiv", "B blocks");
+        b.file("basis/logo.gif", "B logo", 1500000003);
+        b.file("basis/alt.gif", "B old");
+        QString skipped;
+        if (kind == "encrypted") {
+            Project a;
+            a.file("daten/basis.kiv", "A pages");
+            a.file("daten/produkt.kiv", "A blocks");
+            a.file("basis/neu.gif", "A new");
+            Proc z = runProgram("/usr/bin/zip", {"-q", "-P", "geheim", zipPath, "daten/basis.kiv"}, a.root());
+            QVERIFY2(z.code == 0, qPrintable(z.out));
+            z = runProgram("/usr/bin/zip", {"-q", zipPath, "daten/produkt.kiv", "basis/neu.gif"}, a.root());
+            QVERIFY2(z.code == 0, qPrintable(z.out));
+            skipped = "daten/basis.kiv";
+        } else {
+            pythonZip(zipPath, {{"daten/basis.kiv", "A pages", 0}, {"daten/produkt.kiv", "A blocks", 0},
+                                {"basis/logo.gif", "/etc/passwd", 0120777}, {"basis/neu.gif", "A new", 0}});
+            skipped = "basis/logo.gif";
+        }
+        const QByteArray kept = b.read(skipped);
+        const qint64 keptTime = mtimeOf(b.path(skipped));
+        const auto r = importProject(b.root(), zipPath);
+        QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+        QCOMPARE(r.messages.size(), 1);
+        QVERIFY2(r.messages[0].endsWith("): " + skipped), qPrintable(r.messages[0]));
+        QCOMPARE(b.read(skipped), kept);
+        QCOMPARE(mtimeOf(b.path(skipped)), keptTime);
+        // The rest of the archive arrived, and what it does not have is gone.
+        QCOMPARE(b.read("daten/produkt.kiv"), QByteArray("A blocks"));
+        QCOMPARE(b.read("basis/neu.gif"), QByteArray("A new"));
+        QVERIFY(!QFile::exists(b.path("basis/alt.gif")));
+        if (kind == "encrypted")
+            QVERIFY(!QFile::exists(b.path("basis/logo.gif")));
+    }
+
+    // The archive may lie in a folder the import replaces: the user's own backup survives its
+    // import, and an entry of its name in the archive is left out.
+    void archiveInsideReplacedFolderSurvives_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("entryOfItsName");
+        QTest::newRow("download") << "download/sicherung.zip" << true;
+        QTest::newRow("newsletter") << "newsletter/sicherung.zip" << false;
+        QTest::newRow("below the attachments") << "newsletter/anhang/alt/sicherung.zip" << false;
+    }
+    void archiveInsideReplacedFolderSurvives()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, entryOfItsName);
+        Project a;
+        a.file("daten/basis.kiv", "A");
+        a.file("download/preisliste.pdf", "A pdf");
+        a.file("newsletter/juli.txt", "A text");
+        if (entryOfItsName)
+            a.file(location, "an older archive of A");
+        QTemporaryDir out;
+        QCOMPARE(exportProject(a.root(), out.filePath("a.zip")).code, 0);
+
+        Project b;
+        fillProject(b);
+        b.file(location, test::readBytes(out.filePath("a.zip")));
+        const QByteArray archive = b.read(location);
+        const auto r = importProject(b.root(), b.path(location));
+        QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+        QCOMPARE(b.read(location), archive);
+        QCOMPARE(r.messages, entryOfItsName ? QStringList{"Übersprungen (das importierte Archiv): " + location}
+                                            : QStringList());
+        QCOMPARE(b.read("download/preisliste.pdf"), QByteArray("A pdf"));
+        QCOMPARE(b.read("newsletter/juli.txt"), QByteArray("A text"));
+        QVERIFY(!QFile::exists(b.path("basis/logo.gif")));
+        QVERIFY(!QFile::exists(b.path("newsletter/anhang/plan.pdf")));
+        QCOMPARE(QDir(b.root()).entryList({".import*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // Hostile names never write outside the project; each is reported; the sound entries
@@ -652,6 +768,47 @@ private slots:
         QCOMPARE(snapshot(b.root()), before);
     }
 
+    // An entry that inflates beyond the size its headers declare is stopped there, so a
+    // crafted archive cannot fill the disk; the project stays as it was.
+    void entryLargerThanDeclared()
+    {
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("bomb.zip");
+        // 8 MB of zeros deflate to a few KB; both headers then claim 1000 bytes.
+        const Proc py = runProgram("/usr/bin/python3", {"-c",
+            "import zipfile, sys, struct\n"
+            "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+            "z.writestr('daten/basis.kiv', b'A')\n"
+            "z.writestr('daten/gross.kiv', bytes(8 << 20))\n"
+            "z.close()\n"
+            "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+            "for sig, name_at, size_at in ((b'PK\\x03\\x04', 30, 22), (b'PK\\x01\\x02', 46, 24)):\n"
+            "    p = b.find(sig)\n"
+            "    while p >= 0:\n"
+            "        if b[p + name_at:p + name_at + 15] == b'daten/gross.kiv':\n"
+            "            struct.pack_into('<I', b, p + size_at, 1000)\n"
+            "        p = b.find(sig, p + 4)\n"
+            "open(sys.argv[1], 'wb').write(b)\n",
+            zipPath});
+        QVERIFY2(py.code == 0, qPrintable(py.out));
+
+        Project b;
+        fillProject(b);
+        const auto before = snapshot(b.root());
+        ProjektImport::Result r;
+        {
+            // Unguarded, the write would run into this limit and fail otherwise.
+            test::FileSizeLimit limit(2 << 20);
+            QVERIFY(limit.ok());
+            r = importProject(b.root(), zipPath);
+        }
+        QVERIFY(!r.ok);
+        QCOMPARE(r.code, int(ProjektImport::Damaged));
+        QCOMPARE(r.messages.size(), 1);
+        QVERIFY2(r.messages[0].startsWith("daten/gross.kiv: "), qPrintable(r.messages[0]));
+        QCOMPARE(snapshot(b.root()), before);
+    }
+
     // A failure while the new items are moved in puts every old item back.
     void failureWhileSwappingRestores()
     {
@@ -679,6 +836,145 @@ private slots:
         QCOMPARE(r.code, int(ProjektImport::Failed));
         QVERIFY(r.messages.contains("Die bisherigen Projektdaten wurden wiederhergestellt."));
         QCOMPARE(snapshot(b.root()), before);
+    }
+
+    // An import killed at any of its steps: the repair at the next start leaves the project
+    // all old or all new, the next import brings it all new, and no work folder is left.
+    void interruptedImportAtEveryStep()
+    {
+        Project a;
+        fillProject(a);
+        a.file("zevedo.kiv", "Servername=a");
+        a.file("galerie/a/bild.jpg", QByteArray(600000, 'j')); // more than one piece to extract
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+
+        // In memory where there is such a file system: the journal's syncs cost nothing there,
+        // and the hundred and more runs stay quick.
+        const bool shm = QFileInfo("/dev/shm").isDir() && QFileInfo("/dev/shm").isWritable();
+        QTemporaryDir box(shm ? QStringLiteral("/dev/shm/vcm-archive-XXXXXX") : QDir::tempPath() + "/vcm-archive-XXXXXX");
+        QVERIFY(box.isValid());
+        const QString original = box.filePath("original");
+        {
+            Project b;
+            b.file("daten/basis.kiv", "B pages", 1500000001);
+            b.file("daten/extra.kiv", "only in B", 1500000003);
+            b.file("basis/b.gif", "b", 1500000005);
+            b.file("extern/b.html", "b", 1500000007);
+            b.file("newsletter/b.txt", "B text", 1500000009);
+            b.file("newsletter/anhang/b.pdf", "b", 1500000011);
+            b.file("newsletter/adressen/adressen.kiv", "B addresses", 1500000013);
+            b.file("newsletter/adressen/other.kiv", "B other", 1500000015);
+            b.file("zevedo.ini", "B ini", 1500000017);
+            b.file("zevedo.log", "B session", 1500000019);
+            QCOMPARE(runProgram("/bin/cp", {"-a", b.root(), original}).code, 0);
+        }
+        const auto copyOriginal = [&](const QString &to) {
+            QDir(to).removeRecursively();
+            QCOMPARE(runProgram("/bin/cp", {"-a", original, to}).code, 0);
+        };
+        const auto before = snapshot(original);
+
+        // Where the import can be stopped: before its swap starts, and at each event pump
+        // and each rename once its journal exists. An uninterrupted run counts them and gives
+        // the new state.
+        const QString root = box.filePath("projekt");
+        const auto swapping = [&root] {
+            const QStringList work = QDir(root).entryList({".import-*"}, QDir::Dirs | QDir::Hidden);
+            return !work.isEmpty() && QFileInfo::exists(root + '/' + work.first() + "/journal");
+        };
+        copyOriginal(root);
+        QList<bool> isRename;
+        {
+            ProjektImport x;
+            x.askOverwrite = [](const QString &) { return ProjektImport::Overwrite::Yes; };
+            x.pumpEvents = [&] {
+                if (swapping())
+                    isRename << false;
+            };
+            x.movePath = [&](const QString &from, const QString &to) {
+                isRename << true;
+                return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+            };
+            QVERIFY(x.run(root, zipPath).ok);
+        }
+        const auto after = snapshot(root);
+        QVERIFY(after != before);
+        QVERIFY(isRename.count(true) > 20);
+
+        int old = 0, complete = 0;
+        for (int step = -1; step < isRename.size(); ++step) {
+            // A rename is stopped before it is made, and once more just after.
+            for (const bool renamed : {false, true}) {
+                if (renamed && (step < 0 || !isRename[step]))
+                    continue;
+                copyOriginal(root);
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    int seen = 0;
+                    ProjektImport x;
+                    x.askOverwrite = [](const QString &) { return ProjektImport::Overwrite::Yes; };
+                    x.pumpEvents = [&] {
+                        if (step < 0 || (swapping() && seen++ == step))
+                            ::_exit(0);
+                    };
+                    x.movePath = [&](const QString &from, const QString &to) {
+                        const bool stop = seen++ == step;
+                        if (stop && !renamed)
+                            ::_exit(0);
+                        const bool ok = ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+                        if (stop)
+                            ::_exit(0);
+                        return ok;
+                    };
+                    // A run with fewer waits for the disk than the counted one may end first.
+                    x.run(root, zipPath);
+                    ::_exit(0);
+                }
+                int status = 0;
+                QCOMPARE(::waitpid(child, &status, 0), child);
+                QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(step)));
+                const QString where = QStringLiteral("step %1%2").arg(step).arg(renamed ? " after the rename" : "");
+                if ((step + 2) % 2 == 0) {
+                    QVERIFY2(ProjektImport::recoverInterrupted(root), qPrintable(where));
+                    const auto now = snapshot(root);
+                    QVERIFY2(now == before || now == after, qPrintable(where));
+                    (now == before ? old : complete) += 1;
+                } else {
+                    QVERIFY2(importProject(root, zipPath).ok, qPrintable(where));
+                    QVERIFY2(snapshot(root) == after, qPrintable(where));
+                }
+            }
+        }
+        QVERIFY(old > 0 && complete > 0);
+    }
+
+    // Old items that cannot go back to their place (something else is there now) are never
+    // removed with the work folder: it stays with its journal, and imports are refused until
+    // the project is put right.
+    void recoveryKeepsWhatItCannotPutBack()
+    {
+        Project b;
+        b.file(".import-Ab3dE9/journal", "vcm-import 1\nM\tdaten\t.import-Ab3dE9%2Falt%2Fdaten\n");
+        b.file(".import-Ab3dE9/alt/daten/basis.kiv", "old pages");
+        b.file("daten/basis.kiv", "written since");
+        QString problem;
+        QVERIFY(!ProjektImport::recoverInterrupted(b.root(), &problem));
+        QVERIFY2(problem.contains(".import-Ab3dE9/alt"), qPrintable(problem));
+        QCOMPARE(b.read(".import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("old pages"));
+        QCOMPARE(b.read("daten/basis.kiv"), QByteArray("written since"));
+
+        Project a;
+        a.file("daten/basis.kiv", "A");
+        QTemporaryDir out;
+        QCOMPARE(exportProject(a.root(), out.filePath("a.zip")).code, 0);
+        const auto r = importProject(b.root(), out.filePath("a.zip"));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.unchanged);
+        QCOMPARE(r.code, int(ProjektImport::Failed));
+        QCOMPARE(b.read(".import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("old pages"));
+        QCOMPARE(b.read("daten/basis.kiv"), QByteArray("written since"));
     }
 
     // Archives of Info-ZIP's zip command import with their times to the second and their
@@ -747,6 +1043,10 @@ private slots:
 
         Project same;
         QVERIFY(!importProject(same.root(), zipPath).passwordUnreadable);
+        // The file with the password stays the owner's alone.
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(same.path("zevedo.kiv")).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
 
         QTemporaryDir otherKeys;
         PasswordProtection::setKeyFolder(otherKeys.path());

@@ -51,6 +51,16 @@ void click(QWidget &w, const char *button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// Writes an archive with Python's zipfile: `script` works on `z`, opened for writing
+// sys.argv[1].
+void writeZip(const QString &zipPath, const char *script)
+{
+    QProcess py;
+    py.start("/usr/bin/python3",
+             {"-c", QStringLiteral("import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n") + script, zipPath});
+    QVERIFY(py.waitForFinished(30000) && py.exitCode() == 0);
+}
+
 QString exportOf(const QString &root, const QString &target)
 {
     ProjektExport x;
@@ -197,7 +207,15 @@ private slots:
         click(w, "Cbt_Durchsuchen");
         QCOMPARE(w.findChild<QLineEdit *>("TB_Datei")->text(), zipPath);
         m_answers = {Answer::No};
+        // The window answers while it extracts, and still refuses to close.
+        bool refused = false;
+        QTimer::singleShot(0, &w, [&] {
+            w.close();
+            refused = w.isBusy() && w.isVisible() && !w.findChild<QPushButton *>("Cbt_Abbrechen")->isEnabled();
+        });
         click(w, "Cbt_Importieren");
+        QVERIFY(refused);
+        QVERIFY(w.isVisible());
 
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].title, QString("Vellumora UnZip - File Already Exists!"));
@@ -233,25 +251,36 @@ private slots:
         click(w, "Cbt_Durchsuchen");
         click(w, "Cbt_Importieren");
         QVERIFY2(statusOf(w).startsWith("\nuZipInfo is:\nDas Archiv \""), qPrintable(statusOf(w)));
-        QVERIFY(statusOf(w).endsWith("\nImportieren abgebrochen!"));
+        QVERIFY(statusOf(w).endsWith("\nImportieren abgebrochen!\nDie Projektdaten sind unverändert."));
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages[0].text, QString("9"));
         QCOMPARE(m_messages[0].buttons, MessageService::Buttons::Ok);
         QCOMPARE(test::readBytes(path("daten/basis.kiv")), QByteArray("A\t1\r\n"));
 
+        // A damaged entry after a sound one: what had been extracted is listed, and the last
+        // line says that none of it reached the project.
+        m_messages.clear();
+        const QString damaged = out.filePath("damaged.zip");
+        writeZip(damaged, "z.writestr('basis/logo.gif', b'new logo')\n"
+                          "z.writestr('daten/basis.kiv', b'D' * 5000)\n"
+                          "z.close()\n"
+                          "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                          "b[b.find(b'D' * 100) + 50] = ord('E')\n"
+                          "open(sys.argv[1], 'wb').write(b)\n");
+        m_chosen = damaged;
+        click(w, "Cbt_Durchsuchen");
+        click(w, "Cbt_Importieren");
+        QVERIFY2(statusOf(w).startsWith(" extracting: basis/logo.gif\nuZipInfo is:\ndaten/basis.kiv: "), qPrintable(statusOf(w)));
+        QVERIFY2(statusOf(w).endsWith("\nImportieren abgebrochen!\nDie Projektdaten sind unverändert."), qPrintable(statusOf(w)));
+        QCOMPARE(test::readBytes(path("basis/logo.gif")), QByteArray("gif"));
+        QCOMPARE(m_messages.size(), 1);
+
         // Skipped entries are listed; the import completes with a warning code.
         m_messages.clear();
         const QString hostile = out.filePath("hostile.zip");
-        QProcess py;
-        py.start("/usr/bin/python3",
-                 {"-c",
-                  "import zipfile, sys\n"
-                  "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                  "z.writestr('daten/basis.kiv', b'C')\n"
-                  "z.writestr('../evil.txt', b'evil')\n"
-                  "z.close()\n",
-                  hostile});
-        QVERIFY(py.waitForFinished(30000) && py.exitCode() == 0);
+        writeZip(hostile, "z.writestr('daten/basis.kiv', b'C')\n"
+                          "z.writestr('../evil.txt', b'evil')\n"
+                          "z.close()\n");
         m_chosen = hostile;
         click(w, "Cbt_Durchsuchen");
         click(w, "Cbt_Importieren");

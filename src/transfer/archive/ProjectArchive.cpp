@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -149,10 +153,16 @@ EntryCheck checkEntryName(const QString &raw)
     c.name = parts.join(QLatin1Char('/'));
     c.verdict = Verdict::Extract;
     // Nothing lands on or below the local address book's names: an entry below one of them
-    // would otherwise ask to overwrite the address file with a folder.
-    for (const QString &kept : keptAddressFiles())
-        if (c.name.compare(kept, Qt::CaseInsensitive) == 0 || c.name.startsWith(kept + QLatin1Char('/'), Qt::CaseInsensitive))
-            c.verdict = Verdict::Excluded;
+    // would otherwise ask to overwrite the address file with a folder, a file of the folder's
+    // name to overwrite the folder with all of them.
+    for (const QString &kept : keptAddressFiles()) {
+        if (c.name.compare(kept, Qt::CaseInsensitive) == 0)
+            c.verdict = c.folder ? Verdict::AddressBook : Verdict::Excluded;
+        else if (c.name.startsWith(kept + QLatin1Char('/'), Qt::CaseInsensitive))
+            c.verdict = Verdict::AddressBook;
+    }
+    if (!c.folder && c.name.compare(QLatin1String("newsletter/adressen"), Qt::CaseInsensitive) == 0)
+        c.verdict = Verdict::AddressBook;
     return c;
 }
 
@@ -357,36 +367,272 @@ int ProjektExport::run(const QString &projectRoot, const QString &target)
 
 namespace {
 
+// An import works in a folder of its own inside the project folder, ".import-XXXXXX": "neu"
+// holds the extracted archive, "alt" what the swap moved out of the project, and "journal"
+// every rename of the swap, written and synced before the renames are made. An import cut
+// short is undone from its journal at the next start (or before the next import); one whose
+// journal says "fertig" only lacks the removal of its folder. A folder without a journal
+// was cut short while extracting: nothing in the project had been touched yet.
+const QString kWorkTemplate = QStringLiteral("/.import-XXXXXX");
+const QString kNewFolder = QStringLiteral("neu");
+const QString kOldFolder = QStringLiteral("alt");
+const QString kJournalName = QStringLiteral("journal");
+const QByteArray kJournalHead = "vcm-import 1";
+const QByteArray kMoveTag = "M";
+const QByteArray kDone = "fertig";
+const QByteArray kUndone = "zurueck";
+
+bool isWorkFolderName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^\\.import-[A-Za-z0-9]{6}$"));
+    return re.match(name).hasMatch();
+}
+
+// One rename of the swap, both paths relative to the project folder.
 struct Move
 {
     QString from;
     QString to;
 };
 
-// Every change to the project folder, so that a failure can put it back.
-struct Journal
+QString absolute(const QString &root, const QString &rel)
 {
-    std::vector<Move> moves;
-    std::function<bool(const QString &, const QString &)> rename;
+    return root + QLatin1Char('/') + rel;
+}
 
-    bool move(const QString &from, const QString &to)
+// Runs a call that may take long (a large file to extract, a disk that is slow to sync) on
+// a thread of its own, while the window's events go on being processed on this one.
+template<typename Call>
+auto withEventsMeanwhile(Call call, const std::function<void()> &pump) -> decltype(call())
+{
+    if (!pump)
+        return call();
+    std::packaged_task<decltype(call())()> task(std::move(call));
+    auto result = task.get_future();
+    std::thread worker(std::move(task));
+    while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        pump();
+    worker.join();
+    return result.get();
+}
+
+void syncFolder(const QString &dir, const std::function<void()> &pump = {})
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        withEventsMeanwhile([fd] { return ::fsync(fd) == 0; }, pump);
+        ::close(fd);
+    }
+}
+
+class SwapJournal
+{
+public:
+    enum class End { None, Done, Undone };
+
+    SwapJournal(QString root, QString work, std::function<void()> pump = {})
+        : m_root(std::move(root)), m_work(std::move(work)), m_pump(std::move(pump))
     {
-        if (!(rename ? rename(from, to) : renamePath(from, to)))
+    }
+    ~SwapJournal()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SwapJournal(const SwapJournal &) = delete;
+    SwapJournal &operator=(const SwapJournal &) = delete;
+
+    QString path() const { return absolute(m_root, m_work) + QLatin1Char('/') + kJournalName; }
+    const QString &work() const { return m_work; }
+    const std::vector<Move> &moves() const { return m_moves; }
+    End end() const { return m_end; }
+
+    bool create()
+    {
+        m_fd = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd < 0 || !append(kJournalHead + '\n'))
             return false;
-        moves.push_back({from, to});
+        syncFolder(absolute(m_root, m_work), m_pump);
         return true;
     }
 
-    // Undoes the moves, the last first. False when something could not be put back.
-    bool undo()
+    // Records the renames about to be made; true once they are on the disk.
+    bool record(const std::vector<Move> &moves)
     {
-        bool ok = true;
-        for (auto it = moves.rbegin(); it != moves.rend(); ++it)
-            ok = renamePath(it->to, it->from) && ok;
-        moves.clear();
-        return ok;
+        if (moves.empty())
+            return true;
+        QByteArray text;
+        for (const Move &m : moves)
+            text += kMoveTag + '\t' + QFile::encodeName(m.from).toPercentEncoding() + '\t' +
+                    QFile::encodeName(m.to).toPercentEncoding() + '\n';
+        if (!append(text))
+            return false;
+        m_moves.insert(m_moves.end(), moves.begin(), moves.end());
+        return true;
     }
+
+    bool mark(End end)
+    {
+        if (m_fd < 0)
+            m_fd = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (m_fd < 0 || !append((end == End::Done ? kDone : kUndone) + '\n'))
+            return false;
+        m_end = end;
+        return true;
+    }
+
+    // Reads a journal left by an import that was cut short. A last line without its line
+    // end was being written: its renames had not been started.
+    bool read()
+    {
+        QFile f(path());
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray all = f.readAll();
+        QList<QByteArray> lines = all.split('\n');
+        lines.removeLast(); // the unfinished rest, or the empty text after the last line end
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() == 3 && f[0] == kMoveTag)
+                m_moves.push_back({QFile::decodeName(QByteArray::fromPercentEncoding(f[1])),
+                                   QFile::decodeName(QByteArray::fromPercentEncoding(f[2]))});
+            else if (line == kDone)
+                m_end = End::Done;
+            else if (line == kUndone)
+                m_end = End::Undone;
+        }
+        return true;
+    }
+
+private:
+    bool append(const QByteArray &text)
+    {
+        const char *d = text.constData();
+        qsizetype left = text.size();
+        while (left > 0) {
+            const ssize_t w = ::write(m_fd, d, size_t(left));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            d += w;
+            left -= w;
+        }
+        const int fd = m_fd;
+        return withEventsMeanwhile([fd] { return ::fdatasync(fd) == 0; }, m_pump);
+    }
+
+    QString m_root;
+    QString m_work; // relative to the root
+    std::function<void()> m_pump;
+    int m_fd = -1;
+    std::vector<Move> m_moves;
+    End m_end = End::None;
 };
+
+// Puts back what the recorded renames moved, the last first. A rename that was recorded but
+// not made has its source still in place (or its target not there), and is passed over.
+bool undoMoves(const QString &root, const std::vector<Move> &moves)
+{
+    bool ok = true;
+    for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+        const QString from = absolute(root, it->from);
+        const QString to = absolute(root, it->to);
+        if (lexists(to) && !lexists(from))
+            ok = renamePath(to, from) && ok;
+    }
+    return ok;
+}
+
+// Removes a file or a folder with everything below it; links are removed, not followed.
+bool removeTree(const QString &path, const std::function<void()> &pump)
+{
+    if (pump)
+        pump();
+    if (!lexists(path))
+        return true;
+    if (!isRealDir(path))
+        return ::unlink(QFile::encodeName(path).constData()) == 0;
+    bool ok = true;
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString &n : names)
+        ok = removeTree(path + QLatin1Char('/') + n, pump) && ok;
+    return ::rmdir(QFile::encodeName(path).constData()) == 0 && ok;
+}
+
+// Removes folders that hold nothing but folders. False when a file is found: it is kept.
+bool removeEmptyFolders(const QString &path)
+{
+    if (!lexists(path))
+        return true;
+    if (!isRealDir(path))
+        return false;
+    bool ok = true;
+    const QStringList names =
+        QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString &n : names)
+        ok = removeEmptyFolders(path + QLatin1Char('/') + n) && ok;
+    return ok && ::rmdir(QFile::encodeName(path).constData()) == 0;
+}
+
+// Completes or undoes the swap of a journal, then removes the work folder. After an undo
+// "alt" must hold nothing but folders: a file there is the project's own and stays, with
+// the journal, until it can be put back.
+enum class Finish {
+    Removed,  // the project is whole and the work folder gone
+    Left,     // the project is whole; part of the work folder could not be removed
+    Broken,   // old items could not be put back
+};
+
+Finish finishSwap(const QString &root, SwapJournal &journal, const std::function<void()> &pump, QString *problem)
+{
+    const QString work = absolute(root, journal.work());
+    if (journal.end() == SwapJournal::End::None) {
+        if (!undoMoves(root, journal.moves()) || !removeEmptyFolders(work + QLatin1Char('/') + kOldFolder)) {
+            *problem = QStringLiteral("Die bisherigen Projektdaten konnten nicht vollständig wiederhergestellt "
+                                      "werden; sie liegen in \"") + work + QStringLiteral("/") + kOldFolder +
+                       QStringLiteral("\".");
+            return Finish::Broken;
+        }
+        if (!journal.mark(SwapJournal::End::Undone)) {
+            *problem = QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + work;
+            return Finish::Left;
+        }
+    }
+    bool ok = removeTree(work + QLatin1Char('/') + kOldFolder, pump);
+    ok = removeTree(work + QLatin1Char('/') + kNewFolder, pump) && ok;
+    if (!ok) {
+        // Tried again at the next start.
+        *problem = QStringLiteral("Die alten Projektdaten konnten nicht vollständig gelöscht werden: ") + work;
+        return Finish::Left;
+    }
+    QFile::remove(journal.path());
+    ::rmdir(QFile::encodeName(work).constData());
+    syncFolder(root, pump);
+    return Finish::Removed;
+}
+
+// Whether the import moves the project's item of this project name aside: the folder roots
+// but "newsletter" with everything below them, "newsletter/anhang", the files directly in
+// "newsletter", the file roots.
+bool replacedByImport(const ProjectFolder &project, const QString &name)
+{
+    const QStringList parts = name.split(QLatin1Char('/'));
+    const QString first = parts.first().toLower();
+    if (first != QLatin1String("newsletter"))
+        return ProjectArchive::folderRoots().contains(first) || (parts.size() == 1 && ProjectArchive::fileRoots().contains(first));
+    if (parts.size() < 2)
+        return false;
+    if (parts[1].compare(QLatin1String("anhang"), Qt::CaseInsensitive) == 0)
+        return true;
+    return parts.size() == 2 && !isRealDir(project.path(QStringLiteral("newsletter\\") + parts[1]));
+}
+
+bool sameOrBelow(const QString &name, const QString &base)
+{
+    return name.compare(base, Qt::CaseInsensitive) == 0 || name.startsWith(base + QLatin1Char('/'), Qt::CaseInsensitive);
+}
 
 struct Planned
 {
@@ -412,8 +658,40 @@ std::optional<time_t> extendedTime(zip_t *za, zip_uint64_t index)
 
 } // namespace
 
-ProjektImport::Result ProjektImport::run(const QString &projectRoot, const QString &archive)
+bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *problem,
+                                       const std::function<void()> &pump)
 {
+    const QString projectRoot = QDir::cleanPath(projectFolder);
+    const QStringList names = QDir(projectRoot).entryList({QStringLiteral(".import-*")},
+                                                          QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    bool ok = true;
+    for (const QString &name : names) {
+        if (!isWorkFolderName(name) || !isRealDir(absolute(projectRoot, name)))
+            continue;
+        SwapJournal journal(projectRoot, name, pump);
+        QString why;
+        if (lexists(journal.path())) {
+            // Without its journal the old items could not be told apart: the folder stays.
+            if (!journal.read()) {
+                why = QStringLiteral("Das Protokoll des abgebrochenen Imports kann nicht gelesen werden: ") +
+                      journal.path();
+                ok = false;
+            } else if (finishSwap(projectRoot, journal, pump, &why) == Finish::Broken) {
+                ok = false;
+            }
+        } else {
+            // Cut short while extracting: nothing of the project is in it.
+            removeTree(absolute(projectRoot, name), pump);
+        }
+        if (problem && !why.isEmpty())
+            *problem = why;
+    }
+    return ok;
+}
+
+ProjektImport::Result ProjektImport::run(const QString &projectFolder, const QString &archive)
+{
+    const QString projectRoot = QDir::cleanPath(projectFolder);
     Result r;
     auto fail = [&r](int code, const QString &text) {
         r.code = code;
@@ -421,6 +699,33 @@ ProjektImport::Result ProjektImport::run(const QString &projectRoot, const QStri
         r.messages << text;
         return r;
     };
+    const auto pump = [this] {
+        if (pumpEvents)
+            pumpEvents();
+    };
+
+    // 0. What an import cut short left behind is put right first.
+    {
+        QString problem;
+        if (!recoverInterrupted(projectRoot, &problem, pump)) {
+            r.unchanged = false;
+            return fail(Failed, problem);
+        }
+    }
+    const ProjectFolder project(projectRoot);
+
+    // The archive may lie in the project, even in a folder the import replaces
+    // ("download/sicherung.zip"): it is the user's backup, and stays where it is.
+    QString archiveName;
+    {
+        const QString root = QDir(projectRoot).canonicalPath();
+        const QString file = QFileInfo(archive).canonicalFilePath();
+        if (!root.isEmpty() && file.startsWith(root + QLatin1Char('/'))) {
+            const auto c = ProjectArchive::checkEntryName(file.mid(root.size() + 1));
+            if (c.verdict == ProjectArchive::Verdict::Extract)
+                archiveName = c.name;
+        }
+    }
 
     // 1. The archive: a ZIP, consistent, with project data.
     int err = 0;
@@ -441,10 +746,16 @@ ProjektImport::Result ProjektImport::run(const QString &projectRoot, const QStri
     } closer{za};
 
     std::vector<Planned> plan;
+    // Project names whose items stay as they are although the import replaces their folder:
+    // entries that are skipped, and the archive itself.
+    QStringList carried;
+    if (!archiveName.isEmpty())
+        carried << archiveName;
     bool projectData = false;
     qint64 needed = 0;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
+        pump();
         const zip_uint64_t idx = zip_uint64_t(i);
         // Names flagged UTF-8 are taken as such; other names are read as CP437 unless they are
         // valid UTF-8, which is what Info-ZIP's zip on Linux writes without setting the flag.
@@ -461,6 +772,9 @@ ProjektImport::Result ProjektImport::run(const QString &projectRoot, const QStri
         switch (check.verdict) {
         case ProjectArchive::Verdict::Excluded:
             continue;
+        case ProjectArchive::Verdict::AddressBook:
+            r.messages << QStringLiteral("Übersprungen (lokales Adressbuch): ") + raw;
+            continue;
         case ProjectArchive::Verdict::Unsafe:
             r.messages << QStringLiteral("Übersprungen (unzulässiger Name): ") + raw;
             continue;
@@ -470,12 +784,18 @@ ProjektImport::Result ProjektImport::run(const QString &projectRoot, const QStri
         case ProjectArchive::Verdict::Extract:
             break;
         }
+        if (!archiveName.isEmpty() && sameOrBelow(check.name, archiveName)) {
+            r.messages << QStringLiteral("Übersprungen (das importierte Archiv): ") + raw;
+            continue;
+        }
         if (symlink) {
             r.messages << QStringLiteral("Übersprungen (symbolische Verknüpfung): ") + raw;
+            carried << check.name;
             continue;
         }
         if (st.encryption_method != ZIP_EM_NONE) {
             r.messages << QStringLiteral("Übersprungen (verschlüsselt): ") + raw;
+            carried << check.name;
             continue;
         }
         Planned p{idx, check.name, check.folder, st.comp_method == ZIP_CM_STORE,
@@ -497,183 +817,238 @@ ProjektImport::Result ProjektImport::run(const QString &projectRoot, const QStri
         return fail(NoSpace, QStringLiteral("Nicht genügend freier Speicherplatz: ") + readableSize(needed) +
                                  QStringLiteral(" benötigt, ") + readableSize(free) + QStringLiteral(" frei."));
 
-    // 2. Everything into a staging folder beside the project's items (same file system).
-    QTemporaryDir staging(projectRoot + QStringLiteral("/.import-XXXXXX"));
-    if (!staging.isValid())
-        return fail(Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + staging.errorString());
-    const QString stage = staging.path();
+    // 2. Everything into the work folder beside the project's items (same file system).
+    QTemporaryDir workDir(projectRoot + kWorkTemplate);
+    if (!workDir.isValid() || !QDir(workDir.path()).mkdir(kNewFolder))
+        return fail(Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + workDir.errorString());
+    const QString workName = QFileInfo(workDir.path()).fileName();
+    const QString stageName = workName + QLatin1Char('/') + kNewFolder;
+    const QString stage = absolute(projectRoot, stageName);
+    // The extraction runs beside the window's events: a large file takes seconds, and a
+    // write may wait long for a busy disk.
+    struct Failure
+    {
+        int code = Ok;
+        QString text;
+    };
     std::vector<std::pair<QString, time_t>> folderTimes;
-    std::vector<char> buffer(1 << 18);
-    for (const Planned &p : plan) {
-        const QString dest = stage + QLatin1Char('/') + p.name;
-        if (p.folder) {
-            if (!QDir().mkpath(dest))
-                return fail(Failed, QStringLiteral("Ordner kann nicht angelegt werden: ") + p.name);
-            folderTimes.emplace_back(dest, p.mtime);
-            r.listing << QStringLiteral("   creating: ") + p.name + QLatin1Char('/');
-            ++r.files;
-            continue;
-        }
-        if (!QDir().mkpath(QFileInfo(dest).path()))
-            return fail(Failed, QStringLiteral("Ordner kann nicht angelegt werden: ") + p.name);
-        zip_file_t *zf = zip_fopen_index(za, p.index, 0);
-        if (!zf)
-            return fail(Damaged, p.name + QStringLiteral(": ") + zipError(za));
-        // Permission bits from the archive are ignored: files get the usual mode.
-        const int fd = ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
-        if (fd < 0) {
-            zip_fclose(zf);
-            return fail(Failed, p.name + QStringLiteral(": ") + sysError(errno));
-        }
-        qint64 total = 0;
-        QString problem;
-        bool archiveFault = false;
-        for (;;) {
-            const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-            if (n < 0) {
-                problem = QString::fromUtf8(zip_error_strerror(zip_file_get_error(zf)));
-                archiveFault = true;
-                break;
+    const auto extractAll = [&]() -> Failure {
+        std::vector<char> buffer(1 << 18);
+        for (const Planned &p : plan) {
+            const QString dest = stage + QLatin1Char('/') + p.name;
+            if (p.folder) {
+                if (!QDir().mkpath(dest))
+                    return Failure{Failed, QStringLiteral("Ordner kann nicht angelegt werden: ") + p.name};
+                folderTimes.emplace_back(dest, p.mtime);
+                r.listing << QStringLiteral("   creating: ") + p.name + QLatin1Char('/');
+                ++r.files;
+                continue;
             }
-            if (n == 0)
-                break;
-            total += n;
-            if (total > p.size) {
-                problem = QStringLiteral("mehr Daten als angegeben");
-                archiveFault = true;
-                break;
+            if (!QDir().mkpath(QFileInfo(dest).path()))
+                return Failure{Failed, QStringLiteral("Ordner kann nicht angelegt werden: ") + p.name};
+            zip_file_t *zf = zip_fopen_index(za, p.index, 0);
+            if (!zf)
+                return Failure{Damaged, p.name + QStringLiteral(": ") + zipError(za)};
+            // Permission bits from the archive are ignored: files get the usual mode, the
+            // transfer settings with the FTP password are the owner's alone from the start.
+            const mode_t mode = p.name == TransferSettingsFile::kKivName ? 0600 : 0666;
+            const int fd = ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
+            if (fd < 0) {
+                zip_fclose(zf);
+                return Failure{Failed, p.name + QStringLiteral(": ") + sysError(errno)};
             }
-            const char *d = buffer.data();
-            zip_int64_t left = n;
-            while (left > 0) {
-                const ssize_t w = ::write(fd, d, size_t(left));
-                if (w < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    problem = sysError(errno);
+            qint64 total = 0;
+            QString problem;
+            bool archiveFault = false;
+            for (;;) {
+                const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
+                if (n < 0) {
+                    problem = QString::fromUtf8(zip_error_strerror(zip_file_get_error(zf)));
+                    archiveFault = true;
                     break;
                 }
-                d += w;
-                left -= w;
+                if (n == 0)
+                    break;
+                total += n;
+                // An entry that inflates beyond its declared size would fill the disk.
+                if (total > p.size) {
+                    problem = QStringLiteral("mehr Daten als angegeben");
+                    archiveFault = true;
+                    break;
+                }
+                const char *d = buffer.data();
+                zip_int64_t left = n;
+                while (left > 0) {
+                    const ssize_t w = ::write(fd, d, size_t(left));
+                    if (w < 0) {
+                        if (errno == EINTR)
+                            continue;
+                        problem = sysError(errno);
+                        break;
+                    }
+                    d += w;
+                    left -= w;
+                }
+                if (!problem.isEmpty())
+                    break;
             }
+            if (problem.isEmpty() && total != p.size) {
+                problem = QStringLiteral("unvollständig");
+                archiveFault = true;
+            }
+            zip_fclose(zf);
+            if (problem.isEmpty()) {
+                const struct timespec ts[2] = {{p.mtime, 0}, {p.mtime, 0}};
+                ::futimens(fd, ts);
+            }
+            if (::close(fd) != 0 && problem.isEmpty())
+                problem = sysError(errno);
             if (!problem.isEmpty())
-                break;
+                return Failure{archiveFault ? Damaged : Failed, p.name + QStringLiteral(": ") + problem};
+            r.listing << (p.stored ? QStringLiteral(" extracting: ") : QStringLiteral("  inflating: ")) + p.name;
+            ++r.files;
         }
-        if (problem.isEmpty() && total != p.size) {
-            problem = QStringLiteral("unvollständig");
-            archiveFault = true;
-        }
-        zip_fclose(zf);
-        if (problem.isEmpty()) {
-            const struct timespec ts[2] = {{p.mtime, 0}, {p.mtime, 0}};
-            ::futimens(fd, ts);
-        }
-        if (::close(fd) != 0 && problem.isEmpty())
-            problem = sysError(errno);
-        if (!problem.isEmpty())
-            return fail(archiveFault ? Damaged : Failed, p.name + QStringLiteral(": ") + problem);
-        r.listing << (p.stored ? QStringLiteral(" extracting: ") : QStringLiteral("  inflating: ")) + p.name;
-        ++r.files;
-    }
+        return {};
+    };
+    const Failure failure = withEventsMeanwhile(extractAll, pump);
+    if (failure.code != Ok)
+        return fail(failure.code, failure.text);
     // Folder times last, the deepest first, once nothing is written into them any more.
     std::sort(folderTimes.begin(), folderTimes.end(),
               [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
     for (const auto &[path, t] : folderTimes)
         setTimes(path, t);
 
-    // 3. The old items aside, the new ones in.
-    QTemporaryDir backupDir(projectRoot + QStringLiteral("/.import-alt-XXXXXX"));
-    if (!backupDir.isValid())
-        return fail(Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + backupDir.errorString());
-    backupDir.setAutoRemove(false);
-    const QString backup = backupDir.path();
-    const ProjectFolder project(projectRoot);
-    Journal journal;
-    journal.rename = movePath;
+    // 3. The swap, every rename recorded in the journal before it is made.
+    SwapJournal journal(projectRoot, workName, pump);
+    if (!journal.create())
+        return fail(Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + sysError(errno));
+    // From here on the journal, not the temporary folder, decides what is removed.
+    workDir.setAutoRemove(false);
+    const QString backupName = workName + QLatin1Char('/') + kOldFolder;
+    const QString backup = absolute(projectRoot, backupName);
+    const QString rootPrefix = projectRoot + QLatin1Char('/');
+    const auto rel = [&rootPrefix](const QString &path) { return path.mid(rootPrefix.size()); };
+    const auto rename = [this, &projectRoot](const Move &m) {
+        const QString from = absolute(projectRoot, m.from);
+        const QString to = absolute(projectRoot, m.to);
+        return movePath ? movePath(from, to) : renamePath(from, to);
+    };
+    const auto abortSwap = [&](const QString &text) {
+        r.messages << text;
+        QString problem;
+        const Finish f = finishSwap(projectRoot, journal, pump, &problem);
+        if (f == Finish::Broken) {
+            r.messages << problem;
+            r.unchanged = false;
+        } else {
+            r.messages << QStringLiteral("Die bisherigen Projektdaten wurden wiederhergestellt.");
+            if (f == Finish::Left)
+                r.messages << problem;
+        }
+        r.code = Failed;
+        r.ok = false;
+        return r;
+    };
+    if (!QDir().mkdir(backup))
+        return abortSwap(QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + backup);
 
+    // 3a. What stays as it is goes into the staging folder, to be put back with the rest.
+    std::vector<Move> keep;
+    for (const QString &name : carried) {
+        if (!replacedByImport(project, name))
+            continue;
+        const QString from = project.path(QString(name).replace(QLatin1Char('/'), QLatin1Char('\\')));
+        const QString to = stage + QLatin1Char('/') + name;
+        if (!lexists(from) || lexists(to) || !QDir().mkpath(QFileInfo(to).path()))
+            continue;
+        keep.push_back({rel(from), rel(to)});
+    }
+    if (!journal.record(keep))
+        return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + sysError(errno));
+    for (const Move &m : keep)
+        if (!rename(m))
+            return abortSwap(QStringLiteral("Fehler beim Einsetzen: ") + m.from + QStringLiteral(": ") + sysError(errno));
+
+    // 3b. The old items aside. What cannot be moved stays; the archive's copy then asks
+    // before overwriting.
+    std::vector<Move> aside;
     for (const QString &item : ProjectArchive::replacedItems()) {
+        pump();
         if (item == QLatin1String("newsletter\\*.*")) {
             const QString folder = project.path(QStringLiteral("newsletter"));
             if (!isRealDir(folder))
                 continue;
             const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-            QDir().mkpath(backup + QStringLiteral("/newsletter"));
             for (const QString &f : files)
                 if (!isRealDir(folder + QLatin1Char('/') + f))
-                    journal.move(folder + QLatin1Char('/') + f, backup + QStringLiteral("/newsletter/") + f);
+                    aside.push_back({rel(folder + QLatin1Char('/') + f), backupName + QStringLiteral("/newsletter/") + f});
             continue;
         }
         const QString path = project.path(item);
-        if (!lexists(path))
-            continue;
-        const QString aside = backup + QLatin1Char('/') + QString(item).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QDir().mkpath(QFileInfo(aside).path());
-        // What cannot be moved aside stays; the archive's copy then asks before overwriting.
-        journal.move(path, aside);
+        if (lexists(path))
+            aside.push_back({rel(path), backupName + QLatin1Char('/') + QString(item).replace(QLatin1Char('\\'), QLatin1Char('/'))});
+    }
+    if (!journal.record(aside))
+        return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + sysError(errno));
+    for (const Move &m : aside) {
+        QDir().mkpath(QFileInfo(absolute(projectRoot, m.to)).path());
+        rename(m);
     }
 
+    // 3c. The new items in: the questions first, then the renames.
+    std::vector<Move> placing;
     int replaced = 0;
     bool noToAll = false;
-    QString failure;
-    std::function<bool(const QString &, const QString &, const QString &)> place =
-        [&](const QString &staged, const QString &target, const QString &name) -> bool {
-        if (!lexists(target)) {
-            if (journal.move(staged, target))
-                return true;
-            failure = name + QStringLiteral(": ") + sysError(errno);
-            return false;
-        }
-        if (isRealDir(staged) && isRealDir(target)) {
-            const QStringList children =
-                QDir(staged).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-            for (const QString &c : children)
-                if (!place(staged + QLatin1Char('/') + c, ProjectFolder::resolve(target, c), name + QLatin1Char('/') + c))
-                    return false;
-            return true;
-        }
-        Overwrite answer = Overwrite::No;
-        if (!noToAll && askOverwrite)
-            answer = askOverwrite(name);
-        if (answer == Overwrite::NoToAll)
-            noToAll = true;
-        if (answer != Overwrite::Yes) {
-            // The kept file was not extracted: the listing must not say it was.
-            r.listing.removeIf([&name](const QString &line) { return line.mid(13) == name; });
-            return true;
-        }
-        const QString aside = backup + QStringLiteral("/replaced-") + QString::number(++replaced);
-        if (!journal.move(target, aside) || !journal.move(staged, target)) {
-            failure = name + QStringLiteral(": ") + sysError(errno);
-            return false;
-        }
-        return true;
-    };
-
+    std::function<void(const QString &, const QString &, const QString &)> place =
+        [&](const QString &staged, const QString &target, const QString &name) {
+            pump();
+            if (!lexists(target)) {
+                placing.push_back({rel(staged), rel(target)});
+                return;
+            }
+            if (isRealDir(staged) && isRealDir(target)) {
+                const QStringList children = QDir(staged).entryList(
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+                for (const QString &c : children)
+                    place(staged + QLatin1Char('/') + c, ProjectFolder::resolve(target, c), name + QLatin1Char('/') + c);
+                return;
+            }
+            Overwrite answer = Overwrite::No;
+            if (!noToAll && askOverwrite)
+                answer = askOverwrite(name);
+            if (answer == Overwrite::NoToAll)
+                noToAll = true;
+            if (answer != Overwrite::Yes) {
+                // The kept file was not extracted: the listing must not say it was.
+                r.listing.removeIf([&name](const QString &line) { return line.mid(13) == name; });
+                return;
+            }
+            placing.push_back({rel(target), backupName + QStringLiteral("/replaced-") + QString::number(++replaced)});
+            placing.push_back({rel(staged), rel(target)});
+        };
     const QStringList top =
         QDir(stage).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    bool placed = true;
-    for (const QString &t : top) {
-        if (!place(stage + QLatin1Char('/') + t, project.path(t), t)) {
-            placed = false;
-            break;
+    for (const QString &t : top)
+        place(stage + QLatin1Char('/') + t, project.path(t), t);
+    if (!journal.record(placing))
+        return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + sysError(errno));
+    for (const Move &m : placing) {
+        pump();
+        if (!rename(m)) {
+            const QString why = sysError(errno);
+            QString name = m.to.startsWith(backupName) ? m.from : m.to;
+            return abortSwap(QStringLiteral("Fehler beim Einsetzen: ") + name + QStringLiteral(": ") + why);
         }
     }
-    if (!placed) {
-        r.messages << QStringLiteral("Fehler beim Einsetzen: ") + failure;
-        if (journal.undo()) {
-            QDir(backup).removeRecursively();
-            r.messages << QStringLiteral("Die bisherigen Projektdaten wurden wiederhergestellt.");
-        } else {
-            r.messages << QStringLiteral("Die bisherigen Projektdaten konnten nicht vollständig wiederhergestellt "
-                                         "werden; sie liegen in \"") + backup + QStringLiteral("\".");
-        }
-        r.code = Failed;
-        return r;
-    }
-    if (!QDir(backup).removeRecursively())
-        r.messages << QStringLiteral("Die alten Projektdaten konnten nicht vollständig gelöscht werden: ") + backup;
 
+    // 4. Done: from here on an interruption only leaves the old items to be removed.
+    if (!journal.mark(SwapJournal::End::Done))
+        return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + sysError(errno));
     r.ok = true;
+    QString problem;
+    if (finishSwap(projectRoot, journal, pump, &problem) != Finish::Removed)
+        r.messages << problem;
     r.code = r.messages.isEmpty() ? Ok : Warnings;
     const auto kiv = TransferSettingsFile::readKiv(project.path(TransferSettingsFile::kKivName));
     r.passwordUnreadable = kiv && kiv->passwordUnreadable;

@@ -26,7 +26,8 @@ const QStringList &keptAddressFiles();
 
 enum class Verdict {
     Extract,  // `name` is the entry's place in the project, "/"-separated, roots lower case
-    Excluded, // one of the kept address-book files, or below one of their names
+    Excluded, // one of the kept address-book files
+    AddressBook, // below one of their names, or a file where their folder is: never extracted
     Unsafe,   // absolute, "..", drive letter, control characters, empty components
     Outside,  // not under one of the fourteen roots
 };
@@ -67,8 +68,11 @@ private:
 };
 
 // Replaces the project's content by an archive's. The archive is checked and extracted into
-// a staging folder inside the project folder first; only then are the old items moved aside
-// and the new ones moved in. Any failure puts the old project back as it was.
+// a work folder inside the project folder first; only then are the old items moved aside
+// and the new ones moved in, each rename recorded in a journal before it is made. Any
+// failure puts the old project back as it was; so does recoverInterrupted() after a kill.
+// Items of a replaced folder that stay as they are (the archive itself when it lies there,
+// the project's file of an entry that is skipped) are moved back with the new ones.
 class ProjektImport
 {
 public:
@@ -91,6 +95,9 @@ public:
     std::function<qint64(const QString &root)> freeSpace;
     // Renames a file or folder within the project folder (tests make one fail).
     std::function<bool(const QString &from, const QString &to)> movePath;
+    // Lets pending window events run: between the steps of the import, and every 10 ms while
+    // the archive is extracted (on a thread of its own) or the journal waits for the disk.
+    std::function<void()> pumpEvents;
 
     struct Result
     {
@@ -100,9 +107,17 @@ public:
         QStringList messages;       // skipped entries, failures
         int files = 0;              // entries extracted
         bool passwordUnreadable = false; // the imported FTP password cannot be decrypted here
+        bool unchanged = true;      // when not ok: the project is as it was before the run
     };
 
     Result run(const QString &projectRoot, const QString &archive);
+
+    // Puts right what an import cut short left in the project folder: a swap that had not
+    // finished is undone from its journal, one that had is completed, and the work folders
+    // are removed. Run at start and before every import; cheap when there is nothing to do.
+    // False when something could not be put back; `problem` then says what.
+    static bool recoverInterrupted(const QString &projectRoot, QString *problem = nullptr,
+                                   const std::function<void()> &pumpEvents = {});
 };
 
 } // namespace vcm

@@ -3,6 +3,7 @@
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
 #include "transfer/archive/ProjectArchive.h"
+#include "transfer/engine/TransferEngine.h"
 
 #include <QFont>
 #include <QLineEdit>
@@ -45,6 +46,9 @@ void Form_Datei_Import::importieren()
         default: return ProjektImport::Overwrite::No;
         }
     };
+    // Closing stays refused, but the window repaints and answers while a large file is
+    // extracted.
+    extractor.pumpEvents = TransferEngine::eventPump();
     const ProjektImport::Result r = extractor.run(ProjectFolder::current().root(), m_datei->text());
 
     QString report = r.listing.join(QLatin1Char('\n'));
@@ -54,9 +58,11 @@ void Form_Datei_Import::importieren()
         report += QStringLiteral("\nNumber Of Files:  ") + QString::number(r.files);
     if (report.size() > ArchiveDialogs::kStatusLimit)
         report = report.right(ArchiveDialogs::kStatusLimit);
-    ArchiveDialogs::appendText(m_status, report + QLatin1Char('\n') +
-                                             (r.ok ? QStringLiteral("Importieren abgeschlossen!")
-                                                   : QStringLiteral("Importieren abgebrochen!")));
+    QString end = r.ok ? QStringLiteral("Importieren abgeschlossen!") : QStringLiteral("Importieren abgebrochen!");
+    // The listing above names what had been extracted; none of it reached the project.
+    if (!r.ok && r.unchanged)
+        end += QStringLiteral("\nDie Projektdaten sind unverändert.");
+    ArchiveDialogs::appendText(m_status, report + QLatin1Char('\n') + end);
     setBusy(false);
 
     const QString title = QStringLiteral("Projektdaten importieren");
