@@ -639,7 +639,8 @@ private slots:
         writeRaw(file("newsletter/Info.txt"), before);
         Form_Newsletter w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow(); // the focus checks below need the active window (a real display)
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         clickEntry(child<QListWidget>(&w, "File_Name"), "Info.txt");
         const QByteArray loaded = test::readBytes(file("newsletter/Info.txt"));
         click(&w, "CBt_Neu");
@@ -750,7 +751,8 @@ private slots:
         writeRaw(file("newsletter/Info.txt"), "\r\n\r\n0|\r\nSehr Kunde\r\n");
         Form_Newsletter w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow(); // the focus checks below need the active window (a real display)
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         clickEntry(child<QListWidget>(&w, "File_Name"), "Info.txt");
         auto *body = child<QPlainTextEdit>(&w, "TB_Text");
         body->setFocus();
