@@ -69,9 +69,9 @@ private slots:
 
     void cleanupTestCase() { tearDown(); }
 
-    // Opening lists every entry; a save re-derives only the entry shown (its plain text and
-    // HTML from the description, its file in the disk's letter case); the others and the
-    // dropped empty line stay as they were.
+    // Opening lists every entry; a save re-derives only the entry shown (its plain text from
+    // the description, its file in the disk's letter case; its HTML stays, as nothing was
+    // typed); the others and the dropped empty line stay as they were.
     void openAndSave()
     {
         writeData({"A", "F\talt\t<i>alt</i>\t" + kRtfHandbuch + "\tDOCS\\Handbuch.PDF\tDokumente", "",
@@ -99,7 +99,7 @@ private slots:
         const QStringList f = lines[1].split('\t');
         QCOMPARE(f.size(), 6);
         QCOMPARE(f[1], QStringLiteral("Handbuch - Teil 2"));
-        QCOMPARE(f[2], QStringLiteral("<span class='dl_std'>Handbuch<br>Teil 2</span>"));
+        QCOMPARE(f[2], QStringLiteral("<i>alt</i>"));
         QCOMPARE(f[4], QStringLiteral("docs\\handbuch.pdf"));
         QCOMPARE(f[5], QStringLiteral("Dokumente"));
         QCOMPARE(lines[2], QString::fromUtf8("K\tÜberblick\t<b>x</b>\t{\\rtf1 x}\temptydatei.gif\tDokumente"));

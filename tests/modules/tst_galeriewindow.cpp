@@ -90,8 +90,8 @@ private slots:
     void cleanupTestCase() { tearDown(); }
 
     // Opening shows the first category on its first picture; a save keeps the name, the
-    // preview and the pictures, makes the HTML anew from the description and leaves the
-    // other categories as they were.
+    // preview, the pictures and, as nothing was typed, the description's HTML, and leaves
+    // the other categories as they were.
     void openAndSave()
     {
         writeData({"A", kUrlaub, "", kWinter});
@@ -115,7 +115,7 @@ private slots:
         const QStringList f = lines[1].split('\t');
         QCOMPARE(f.size(), 9);
         QCOMPARE(f.mid(0, 2), (QStringList{"Urlaub", "Sommer<br>am Meer"}));
-        QCOMPARE(f[2], QStringLiteral("<span class='std'>Schöne Tage</span>"));
+        QCOMPARE(f[2], QStringLiteral("<i>alt</i>"));
         QCOMPARE(f.mid(4), kUrlaub.split('\t').mid(4));
         QCOMPARE(lines[2], kWinter);
     }

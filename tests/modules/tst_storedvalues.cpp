@@ -5,6 +5,8 @@
 #include "common/ui/WindowRegistry.h"
 #include "modules/ui/Form_Download.h"
 #include "modules/ui/Form_Galerie.h"
+#include "modules/richtext/RichTextFiles.h"
+#include "modules/richtext/RtfReader.h"
 #include "modules/ui/RichTextEditor.h"
 #include "support/TestFiles.h"
 #include "ModuleWindowTest.h"
@@ -40,8 +42,9 @@ QByteArray windowsRtf(const QByteArray &colour, int halfPoints, const QByteArray
            + QByteArray::number(halfPoints) + (text.isEmpty() ? QByteArray() : " " + text) + "\\par<br>}<br>";
 }
 
-// Four categories: a centred heading, an empty text in "Standard", a text in "Standard",
-// an empty text in "Zwischentitel".
+// Six categories: a centred heading, an empty text in "Standard", a text in "Standard",
+// an empty text in "Zwischentitel", a description whose HTML and RTF fields are both empty,
+// and one whose HTML is not what the conversion would give.
 const QByteArray kGalerie =
     "A\r\n"
     "Unsere Gew\xe4" "chsh\xe4" "user\tGlas<br>und Licht\t<span class='zwischen'>Unsere H\xe4user</span>\t"
@@ -51,10 +54,14 @@ const QByteArray kGalerie =
     "Kakteen\t\t<span class='std'>Stachlig</span>\t" + windowsRtf(kBlack, 20, "Stachlig")
     + "\temptydatei.gif\t1\tBild 1=emptydatei.gif\r\n"
     "Neuheiten\t\t<span class='zwischen'></span>\t" + windowsRtf(kDarkRed, 24, "")
+    + "\temptydatei.gif\t1\tBild 1=emptydatei.gif\r\n"
+    "Das Team\t\t\t\temptydatei.gif\t1\tBild 1=emptydatei.gif\r\n"
+    "Sommerfest\t\t<p class='fest'>Sonne</p>\t" + windowsRtf(kBlack, 20, "Sonne")
     + "\temptydatei.gif\t1\tBild 1=emptydatei.gif\r\n";
 
 // The same kinds of descriptions as download entries: a headline, an empty file entry
-// (after the headline), a file entry with text, an empty headline.
+// (after the headline), a file entry with text, an empty headline, a file entry whose HTML
+// is not what the conversion would give, one whose HTML and RTF fields are both empty.
 const QByteArray kDownload =
     "A\r\n"
     "K\tUnsere Gew\xe4" "chsh\xe4" "user\t<span class='download_head'>Unsere Gew\xe4" "chsh\xe4" "user</span>\t"
@@ -62,7 +69,10 @@ const QByteArray kDownload =
     "F\t\t<span class='download_std'></span>\t" + windowsRtf(kBlack, 18, "") + "\temptydatei.gif\tPflanzen\r\n"
     "F\tPreisliste\t<span class='download_std'>Preisliste</span>\t" + windowsRtf(kBlack, 18, "Preisliste")
     + "\temptydatei.gif\tPflanzen\r\n"
-    "K\t\t<span class='download_head'></span>\t" + windowsRtf(kNavy, 22, "") + "\temptydatei.gif\tPflanzen\r\n";
+    "K\t\t<span class='download_head'></span>\t" + windowsRtf(kNavy, 22, "") + "\temptydatei.gif\tPflanzen\r\n"
+    "F\tAnleitung\t<span class='download'></span><span class='dl_std'>Anleitung</span>\t"
+    + windowsRtf(kBlack, 18, "Anleitung") + "\temptydatei.gif\tPflanzen\r\n"
+    "F\t\t\t\temptydatei.gif\tPflanzen\r\n";
 
 // A value far longer than a text box keeps by default, with its last character outside
 // ASCII so that any cut shows.
@@ -90,8 +100,9 @@ private slots:
     void cleanupTestCase() { tearDown(); }
 
     // Records clicked through in any order and saved without typing keep their bytes: an
-    // empty description keeps its own style, whichever record was shown before, and a
-    // description keeps what the editor does not show (the centring of a heading).
+    // empty description keeps its own style, whichever record was shown before, a
+    // description keeps what the editor does not show (the centring of a heading), empty
+    // HTML and RTF fields stay empty, and stored HTML stays as it was stored.
     void lookedAtRecordsSaveUnchanged_data()
     {
         QTest::addColumn<QString>("window");
@@ -105,7 +116,10 @@ private slots:
             {"empty after text in another style", {2, 3}},
             {"empty after empty", {1, 3, 1}},
             {"text after empty", {1, 0, 3, 2}},
-            {"all backwards", {3, 2, 1, 0}},
+            {"all backwards", {5, 4, 3, 2, 1, 0}},
+            {"empty fields after a heading", {4}},
+            {"empty fields after text and back", {2, 4, 2, 4}},
+            {"stored HTML after empty fields", {4, 5, 3, 5}},
         };
         for (const auto &[name, clicks] : orders) {
             QTest::addRow("gallery, %s", name) << "Form_Galerie" << "daten/galerie.kiv" << kGalerie << clicks;
@@ -124,13 +138,73 @@ private slots:
         auto *w = WindowRegistry::instance().loaded<ListEditorWindow>(window);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QCOMPARE(w->list()->count(), 4);
+        QCOMPARE(w->list()->count(), 6);
         for (int row : clicks) {
             clickItem(w->list(), row);
             QCOMPARE(w->list()->currentRow(), row);
         }
         click(w, "Cbt_Übernehmen");
-        QCOMPARE(readBytes(path(file)), bytes);
+        const QByteArray saved = readBytes(path(file));
+        QCOMPARE(saved.split('\n'), bytes.split('\n')); // names the record that differs
+        QCOMPARE(saved, bytes);
+    }
+
+    // A description typed into is stored as the editor has it: the HTML from the
+    // conversion, the RTF the editor writes, whatever the record held before.
+    void typedRecordsStoreTheConversion_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("gallery, empty fields after a text in Standard")
+            << "Form_Galerie" << "daten/galerie.kiv" << kGalerie << QList<int>{2, 4} << "Duft"
+            << "<span class='std'>Duft</span>" << "Duft";
+        QTest::newRow("gallery, stored HTML")
+            << "Form_Galerie" << "daten/galerie.kiv" << kGalerie << QList<int>{5} << "!"
+            << "<span class='std'>Sonne!</span>" << "Sonne!";
+        QTest::newRow("downloads, stored HTML")
+            << "Form_Download" << "daten/download.kiv" << kDownload << QList<int>{4} << " neu"
+            << "<span class='download_std'>Anleitung neu</span>" << "Anleitung neu";
+    }
+
+    void typedRecordsStoreTheConversion()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, clicks);
+        QFETCH(QString, typed);
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QVERIFY(DataFile::writeBytes(path(file), bytes).ok);
+        WindowRegistry::instance().open(window);
+        auto *w = WindowRegistry::instance().loaded<ListEditorWindow>(window);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (int row : clicks)
+            clickItem(w->list(), row);
+        QTextEdit *box = w->findChild<RichTextEditor *>()->box();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(box->viewport()->width() - 5, 5));
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+        click(w, "Cbt_Übernehmen");
+        const QStringList f = fileLines(path(file)).value(clicks.last() + 1).split('\t');
+        QCOMPARE(f.value(2), html);
+        const QString rtf = RichTextFiles::rtfFromLine(f.value(3));
+        QVERIFY2(RtfReader::isRtf(rtf), qPrintable(rtf));
+        QCOMPARE(RichText::plainText(RtfReader::read(rtf, RtfReader::Scope::Document)), text);
+        // Nothing else changed.
+        QList<QByteArray> others = bytes.split('\n');
+        QList<QByteArray> saved = readBytes(path(file)).split('\n');
+        QCOMPARE(saved.size(), others.size());
+        others.removeAt(clicks.last() + 1);
+        saved.removeAt(clicks.last() + 1);
+        QCOMPARE(saved, others);
     }
 
     // An empty description shown after one in another style is still empty in its own

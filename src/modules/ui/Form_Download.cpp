@@ -203,7 +203,7 @@ void Form_Download::LB_Beschreibung_Click()
     }
     EintragHTML = e.HTML;
     EintragRTF = e.RTF;
-    m_editor->setRtf(RichTextFiles::rtfFromLine(e.RTF));
+    m_editor->setRtf(RichTextFiles::rtfFromLine(e.RTF), e.HTML);
     Dateiauswahl_Setzen(e.Datei);
     m_kategorie->setText(e.Kategorie);
     QTextCursor end = m_editor->box()->textCursor();
@@ -227,9 +227,13 @@ void Form_Download::DownSpeichern()
         Headline_Off();
     }
     const QString plain = m_editor->box()->toPlainText();
-    const QString html = GetHTML();
-    const Downloadeintrag e = Downloadeintrag::fromEditor(AktuelleEintragsart, plain, html, m_editor->rtf(),
-                                                          Dateiauswahl_Lesen(), m_kategorie->text());
+    // A description that was only looked at keeps the HTML it was stored with.
+    const bool asLoaded = m_editor->isAsLoaded();
+    const QString html = asLoaded ? QString() : GetHTML();
+    Downloadeintrag e = Downloadeintrag::fromEditor(AktuelleEintragsart, plain, html, m_editor->rtf(),
+                                                    Dateiauswahl_Lesen(), m_kategorie->text());
+    if (asLoaded)
+        e.HTML = m_editor->loadedHtml();
     EintragHTML = e.HTML;
     EintragRTF = e.RTF;
     Downloadzeilen[AktuellerEintrag] = e.line();

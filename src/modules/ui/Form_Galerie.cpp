@@ -256,7 +256,7 @@ void Form_Galerie::LB_Beschreibung_Click()
     const Galeriekategorie k = Galeriekategorie::fromLine(Kategoriezeilen[i]);
     m_name->setText(k.Name);
     m_vorschau->setPlainText(GalerieFile::previewText(k.Vorschau));
-    m_editor->setRtf(RichTextFiles::rtfFromLine(k.RTF));
+    m_editor->setRtf(RichTextFiles::rtfFromLine(k.RTF), k.HTML);
     m_katPair->zeige(k.Kategoriebild);
     Bilder = k.Bilder;
     Bilder.AktuellesBild = 1;
@@ -271,7 +271,8 @@ void Form_Galerie::RefSpeichern()
     if (Ladesperre || AktuelleKategorie < 0 || AktuelleKategorie >= Kategoriezeilen.size() || m_list->currentRow() < 0)
         return;
     Galeriekategorie k;
-    k.HTML = RichTextFiles::htmlLine(GetHTML());
+    // A description that was only looked at keeps the HTML it was stored with.
+    k.HTML = m_editor->isAsLoaded() ? m_editor->loadedHtml() : RichTextFiles::htmlLine(GetHTML());
     k.RTF = RichTextFiles::rtfLine(m_editor->rtf());
     k.Name = m_name->text();
     k.Vorschau = GalerieFile::previewField(m_vorschau->toPlainText());

@@ -315,33 +315,35 @@ void RichTextEditor::Combo_Schrift_Click()
         m_box->setFocus();
 }
 
-QString RichTextEditor::rtf() const
+bool RichTextEditor::isAsLoaded() const
 {
-    const RichText::Runs runs = TextDocumentRuns::documentRuns(*m_box->document());
-    if (!m_loadedRtf.isEmpty() && runs == m_loadedRuns)
-        return m_loadedRtf;
-    return RtfWriter::write(runs, RtfReader::Scope::Document);
+    return m_loaded && TextDocumentRuns::documentRuns(*m_box->document()) == m_loadedRuns;
 }
 
-void RichTextEditor::setRtf(const QString &rtf)
+QString RichTextEditor::rtf() const
+{
+    if (isAsLoaded())
+        return m_loadedRtf;
+    return RtfWriter::write(TextDocumentRuns::documentRuns(*m_box->document()), RtfReader::Scope::Document);
+}
+
+void RichTextEditor::setRtf(const QString &rtf, const QString &storedHtml)
 {
     QTextDocument *doc = m_box->document();
+    m_loaded = false;
     {
         QTextCursor all(doc);
         all.select(QTextCursor::Document);
         all.removeSelectedText();
     }
-    m_loadedRtf.clear();
-    m_loadedRuns.clear();
     QTextCursor c(doc);
-    if (RtfReader::isRtf(rtf)) {
+    const bool isRtf = RtfReader::isRtf(rtf);
+    if (isRtf) {
         // The stored text brings its formats, an empty one that of its paragraph mark: the
         // style shown in the combo (that of the text shown before) is not applied to it.
         m_inChange = true;
         TextDocumentRuns::insert(c, RtfReader::read(rtf, RtfReader::Scope::Document));
         m_inChange = false;
-        m_loadedRtf = rtf;
-        m_loadedRuns = TextDocumentRuns::documentRuns(*doc);
     } else if (!rtf.isEmpty()) {
         QString text = rtf;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -349,6 +351,10 @@ void RichTextEditor::setRtf(const QString &rtf)
         c = m_box->textCursor();
         c.insertText(text);
     }
+    m_loaded = true;
+    m_loadedRtf = rtf;
+    m_loadedHtml = storedHtml;
+    m_loadedRuns = TextDocumentRuns::documentRuns(*doc);
     doc->clearUndoRedoStacks();
     doc->setModified(false);
     QTextCursor start(doc);
@@ -356,7 +362,7 @@ void RichTextEditor::setRtf(const QString &rtf)
     RTB_Edit_SelChange();
     // A stored empty text has its own style: the combo shows it, so that it is the style of
     // what is typed next, whatever the text shown before had.
-    if (doc->isEmpty() && !m_loadedRtf.isEmpty())
+    if (doc->isEmpty() && isRtf)
         showStyle(TextDocumentRuns::firstCharacterFormat(*doc));
 }
 

@@ -73,9 +73,14 @@ public:
 
     // The whole text as RTF, and loading it (a text that is no RTF loads as plain text).
     // Loading changes nothing: while the text and its formats are as loaded, rtf() gives
-    // the RTF loaded, byte for byte, with what the box does not show (alignment, indents).
+    // the text loaded, byte for byte (an empty one too), with what the box does not show
+    // (alignment, indents). `storedHtml` is the HTML kept with the loaded text.
     QString rtf() const;
-    void setRtf(const QString &rtf);
+    void setRtf(const QString &rtf, const QString &storedHtml = {});
+    // The user has changed neither the text nor its formats since setRtf: the host stores
+    // loadedHtml() as it was instead of converting the text again.
+    bool isAsLoaded() const;
+    const QString &loadedHtml() const { return m_loadedHtml; }
 
     // The site's HTML of the text. Leaves the caret after the last character.
     QString GetHTML();
@@ -122,8 +127,10 @@ private:
     QHash<QString, QAction *> m_actions;
     bool m_inChange = false;
     int m_boxWidthReduction = 120;
-    // The RTF last loaded and the text it gave (none after a text that was no RTF).
+    // The text last loaded, the HTML kept with it and the text and formats it gave.
+    bool m_loaded = false;
     QString m_loadedRtf;
+    QString m_loadedHtml;
     RichText::Runs m_loadedRuns;
 };
 
