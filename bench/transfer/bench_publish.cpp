@@ -118,6 +118,7 @@ QString takeCommands(const Server &server)
                 if (at < 0)
                     continue;
                 line = line.mid(line.indexOf("\", \"", at) + 4);
+                line.chop(1); // its closing quote
             }
             if (!line.isEmpty())
                 ++counts[line.split(' ').first().toUpper()];
