@@ -977,6 +977,39 @@ private slots:
         QCOMPARE(b.read("daten/basis.kiv"), QByteArray("written since"));
     }
 
+    // A second instance of the program started while an import runs repairs at its start:
+    // the running import's work folder is not one cut short, and is left alone. Here the
+    // repair runs at every moment the import lets events through.
+    void repairLeavesRunningImportAlone()
+    {
+        Project a;
+        fillProject(a);
+        a.file("galerie/a/bild.jpg", QByteArray(600000, 'j'));
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+        Project b;
+        fillProject(b);
+        b.file("daten/extra.kiv", "only in B");
+        // The same import into a copy, undisturbed.
+        const QString expected = out.filePath("expected");
+        QCOMPARE(runProgram("/bin/cp", {"-a", b.root(), expected}).code, 0);
+        QVERIFY(importProject(expected, zipPath).ok);
+
+        ProjektImport x;
+        int repairs = 0;
+        bool workFolderSeen = false;
+        x.pumpEvents = [&] {
+            workFolderSeen = workFolderSeen || !QDir(b.root()).entryList({".import-*"}, QDir::Dirs | QDir::Hidden).isEmpty();
+            QVERIFY(ProjektImport::recoverInterrupted(b.root()));
+            ++repairs;
+        };
+        const auto r = x.run(b.root(), zipPath);
+        QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+        QVERIFY(workFolderSeen && repairs > 0);
+        QCOMPARE(snapshot(b.root()), snapshot(expected));
+    }
+
     // Archives of Info-ZIP's zip command import with their times to the second and their
     // non-ASCII names.
     void infoZipArchive()

@@ -21,6 +21,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -388,6 +389,40 @@ bool isWorkFolderName(const QString &name)
     return re.match(name).hasMatch();
 }
 
+// A running import holds this lock on its work folder until it ends; the system drops it when
+// the process ends, also when it is killed. A repair passes over a folder whose lock another
+// holds: it belongs to an import that is still running (in another instance of the program).
+class WorkFolderLock
+{
+public:
+    explicit WorkFolderLock(const QString &dir)
+        : m_fd(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~WorkFolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WorkFolderLock(const WorkFolderLock &) = delete;
+    WorkFolderLock &operator=(const WorkFolderLock &) = delete;
+
+    // Takes the lock; false only when another holds it.
+    bool take()
+    {
+        if (m_fd < 0)
+            return true;
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EINTR)
+                return errno != EWOULDBLOCK;
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+
 // One rename of the swap, both paths relative to the project folder.
 struct Move
 {
@@ -668,6 +703,9 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
     for (const QString &name : names) {
         if (!isWorkFolderName(name) || !isRealDir(absolute(projectRoot, name)))
             continue;
+        WorkFolderLock lock(absolute(projectRoot, name));
+        if (!lock.take())
+            continue;
         SwapJournal journal(projectRoot, name, pump);
         QString why;
         if (lexists(journal.path())) {
@@ -819,7 +857,10 @@ ProjektImport::Result ProjektImport::run(const QString &projectFolder, const QSt
 
     // 2. Everything into the work folder beside the project's items (same file system).
     QTemporaryDir workDir(projectRoot + kWorkTemplate);
-    if (!workDir.isValid() || !QDir(workDir.path()).mkdir(kNewFolder))
+    if (!workDir.isValid())
+        return fail(Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + workDir.errorString());
+    WorkFolderLock lock(workDir.path());
+    if (!lock.take() || !QDir(workDir.path()).mkdir(kNewFolder))
         return fail(Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + workDir.errorString());
     const QString workName = QFileInfo(workDir.path()).fileName();
     const QString stageName = workName + QLatin1Char('/') + kNewFolder;
