@@ -103,6 +103,11 @@ QString linesText(const QStringList &lines)
 }
 } // namespace
 
+QByteArray linesBytes(const QStringList &lines, bool *lossy)
+{
+    return Cp1252::encode(linesText(lines), lossy);
+}
+
 WriteResult writeLines(const QString &path, const QStringList &lines)
 {
     return writeText(path, linesText(lines));
@@ -111,7 +116,7 @@ WriteResult writeLines(const QString &path, const QStringList &lines)
 WriteResult updateLines(const QString &path, const QStringList &lines)
 {
     bool lossy = false;
-    const QByteArray bytes = Cp1252::encode(linesText(lines), &lossy);
+    const QByteArray bytes = linesBytes(lines, &lossy);
     QFile old(path);
     if (old.open(QIODevice::ReadOnly) && old.size() == bytes.size() && old.readAll() == bytes) {
         WriteResult same;

@@ -31,6 +31,10 @@ struct WriteResult
     explicit operator bool() const { return ok; }
 };
 
+// The bytes writeLines writes: every line followed by CR LF, in Windows-1252; `lossy` tells
+// whether some character had no byte and became "?".
+QByteArray linesBytes(const QStringList &lines, bool *lossy = nullptr);
+
 // Writes every line followed by CR LF, replacing the file atomically: a failed write
 // leaves the old file as it was. Missing parent folders are not created.
 WriteResult writeLines(const QString &path, const QStringList &lines);

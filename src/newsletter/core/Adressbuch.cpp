@@ -1,6 +1,5 @@
 #include "newsletter/core/Adressbuch.h"
 
-#include "common/Cp1252.h"
 #include "common/DataFile.h"
 #include "common/Fields.h"
 #include "common/PairedReplace.h"
@@ -27,15 +26,6 @@ qint64 leadingNumber(const QString &line)
         n = n * 10 + (line[i].unicode() - '0');
     }
     return any ? n : 0;
-}
-
-// Each line followed by CR LF, in Windows-1252.
-QByteArray zeilenBytes(const QStringList &lines)
-{
-    if (lines.isEmpty())
-        return {};
-    const QLatin1String crlf("\r\n");
-    return Cp1252::encode(lines.join(crlf) + crlf);
 }
 } // namespace
 
@@ -93,7 +83,7 @@ QStringList Adressenbestand::lines() const
 
 bool Adressenbestand::schreiben(const QString &path, QString *error) const
 {
-    const auto r = PairedReplace::replaceOne(path, zeilenBytes(lines()));
+    const auto r = PairedReplace::replaceOne(path, DataFile::linesBytes(lines()));
     if (!r.ok && error)
         *error = r.error;
     return r.ok;
@@ -102,7 +92,8 @@ bool Adressenbestand::schreiben(const QString &path, QString *error) const
 Adressenbestand::Geschrieben Adressenbestand::schreibenMit(const QString &path, const QString &idoutPath,
                                                            const QStringList &austragungen) const
 {
-    const auto r = PairedReplace::replace(path, zeilenBytes(lines()), idoutPath, zeilenBytes(austragungen));
+    const auto r =
+        PairedReplace::replace(path, DataFile::linesBytes(lines()), idoutPath, DataFile::linesBytes(austragungen));
     Geschrieben g;
     g.ok = r.ok;
     g.idout = r.second;

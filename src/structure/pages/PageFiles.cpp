@@ -248,11 +248,6 @@ bool PageFiles::isHeader(Kind kind, const QString &line)
     return isHeaderLine(kind, line);
 }
 
-bool PageFiles::isWellFormed(Kind kind, const QString &line)
-{
-    return hasItsFields(kind, line, scanLine(line));
-}
-
 PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
 {
     FileRead out;
@@ -486,16 +481,7 @@ PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<Outline
 
 QByteArray PageFiles::fileBytes(const QStringList &lines, bool *lossy)
 {
-    qsizetype size = 0;
-    for (const QString &line : lines)
-        size += line.size() + 2;
-    QString text;
-    text.reserve(size);
-    for (const QString &line : lines) {
-        text += line;
-        text += QLatin1String("\r\n");
-    }
-    return Cp1252::encode(text, lossy);
+    return DataFile::linesBytes(lines, lossy);
 }
 
 PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder, PageData &data,

@@ -65,10 +65,6 @@ struct PageFiles
     // A first line of another form is a record.
     static bool isHeader(Kind kind, const QString &line);
 
-    // Whether a record line has the fields its file needs: 24 for a page; 6 for a block,
-    // 11 when its version is "9".
-    static bool isWellFormed(Kind kind, const QString &line);
-
     struct FileRead
     {
         bool read = false;    // the file exists and could be read
