@@ -31,6 +31,10 @@ struct Gelesen
 // the size its file declares, before anything is decoded.
 Gelesen leseBild(const QString &path);
 
+// The size a picture of `size` pixels takes fitted into `box`: its ratio kept, never
+// enlarged, each side rounded half to even and at least 1.
+QSize vorschauGroesse(const QSize &size, const QSize &box);
+
 // The picture fitted into `box` (keeping its ratio, never enlarged), decoded at that size
 // where the format allows it; `size` is the picture's own size. Stored orientation.
 Gelesen leseVorschau(const QString &path, const QSize &box);
