@@ -113,7 +113,10 @@ QFuture<Gelesen> leseVorschauNebenher(const QString &path, const QSize &box)
     QFuture<Gelesen> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, path, box] {
-        promise->addResult(leseVorschau(path, box));
+        // A preview asked for again before its turn came is not decoded at all: quick
+        // switching through photographs queues no work before the picture last asked for.
+        if (!promise->isCanceled())
+            promise->addResult(leseVorschau(path, box));
         promise->finish();
     });
     return future;

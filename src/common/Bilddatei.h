@@ -47,7 +47,8 @@ inline constexpr qint64 kQuickPreviewPixels = 4'000'000;
 // of it; invalid for a small picture, one refused as too big and a file that is no picture.
 // Reads the header only.
 QSize langsameVorschau(const QString &path);
-// leseVorschau on a worker thread.
+// leseVorschau on a worker thread. A future cancelled before the thread takes it up decodes
+// nothing; callers cancel the preview they no longer want.
 QFuture<Gelesen> leseVorschauNebenher(const QString &path, const QSize &box);
 
 // The reason shown for a refused picture: "Das Bild hat 60000 x 60000 Pixel; ..."
