@@ -62,6 +62,12 @@ Gelesen leseBild(const QString &path)
     return r;
 }
 
+QSize vorschauGroesse(const QSize &size, const QSize &box)
+{
+    const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(size), QSizeF(box));
+    return {qMax(1, Numbers::roundHalfEven(fitted.width())), qMax(1, Numbers::roundHalfEven(fitted.height()))};
+}
+
 Gelesen leseVorschau(const QString &path, const QSize &box)
 {
     Gelesen r;
@@ -75,9 +81,7 @@ Gelesen leseVorschau(const QString &path, const QSize &box)
         if (whole.isNull())
             return r;
         r.size = whole.size();
-        const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(r.size), QSizeF(box));
-        const QSize shown(qMax(1, Numbers::roundHalfEven(fitted.width())),
-                          qMax(1, Numbers::roundHalfEven(fitted.height())));
+        const QSize shown = vorschauGroesse(r.size, box);
         r.image = shown == whole.size() ? whole
                                         : whole.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return r;
@@ -88,8 +92,7 @@ Gelesen leseVorschau(const QString &path, const QSize &box)
         r.zuGross = true;
         return r;
     }
-    const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(r.size), QSizeF(box));
-    const QSize shown(qMax(1, Numbers::roundHalfEven(fitted.width())), qMax(1, Numbers::roundHalfEven(fitted.height())));
+    const QSize shown = vorschauGroesse(r.size, box);
     if (shown != r.size)
         reader.setScaledSize(shown);
     r.image = reader.read();
@@ -110,7 +113,10 @@ QFuture<Gelesen> leseVorschauNebenher(const QString &path, const QSize &box)
     QFuture<Gelesen> future = promise->future();
     promise->start();
     QThreadPool::globalInstance()->start([promise, path, box] {
-        promise->addResult(leseVorschau(path, box));
+        // A preview asked for again before its turn came is not decoded at all: quick
+        // switching through photographs queues no work before the picture last asked for.
+        if (!promise->isCanceled())
+            promise->addResult(leseVorschau(path, box));
         promise->finish();
     });
     return future;

@@ -31,6 +31,10 @@ struct Gelesen
 // the size its file declares, before anything is decoded.
 Gelesen leseBild(const QString &path);
 
+// The size a picture of `size` pixels takes fitted into `box`: its ratio kept, never
+// enlarged, each side rounded half to even and at least 1.
+QSize vorschauGroesse(const QSize &size, const QSize &box);
+
 // The picture fitted into `box` (keeping its ratio, never enlarged), decoded at that size
 // where the format allows it; `size` is the picture's own size. Stored orientation.
 Gelesen leseVorschau(const QString &path, const QSize &box);
@@ -43,7 +47,8 @@ inline constexpr qint64 kQuickPreviewPixels = 4'000'000;
 // of it; invalid for a small picture, one refused as too big and a file that is no picture.
 // Reads the header only.
 QSize langsameVorschau(const QString &path);
-// leseVorschau on a worker thread.
+// leseVorschau on a worker thread. A future cancelled before the thread takes it up decodes
+// nothing; callers cancel the preview they no longer want.
 QFuture<Gelesen> leseVorschauNebenher(const QString &path, const QSize &box);
 
 // The reason shown for a refused picture: "Das Bild hat 60000 x 60000 Pixel; ..."

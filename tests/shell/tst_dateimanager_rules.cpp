@@ -8,8 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <sys/stat.h>
 
 using namespace vcm;
 using namespace vcm::Dateimanager;
@@ -293,6 +297,34 @@ private slots:
         QVERIFY(!p.ok);
         QVERIFY(p.caption.isEmpty());
         QVERIFY(!previewOf(dir.filePath("fehlt.gif")).ok);
+    }
+
+    // A photograph's preview asked for on a worker thread and cancelled (another picture was
+    // clicked) before the thread took it up does not touch the file: here a named pipe, which
+    // would hold the reading thread until something is written to it.
+    void cancelledPreviewReadsNothing()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("foto.jpg");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore go;
+        pool->start([&go] { go.acquire(); }); // the worker thread is busy with an earlier task
+        QFuture<Bilddatei::Gelesen> preview = Bilddatei::leseVorschauNebenher(pipe, kPreviewBox);
+        preview.cancel();
+        go.release();
+        const bool finished = QTest::qWaitFor([&] { return preview.isFinished(); }, 5000);
+        if (!finished) {
+            // The thread opened the pipe for reading: a writer closing at once lets it go.
+            QFile writer(pipe);
+            QVERIFY(writer.open(QIODevice::WriteOnly));
+        }
+        pool->waitForDone();
+        pool->setMaxThreadCount(threads);
+        QVERIFY(finished);
+        QCOMPARE(preview.resultCount(), 0);
     }
 };
 

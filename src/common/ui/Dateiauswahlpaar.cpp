@@ -217,7 +217,7 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
 {
     if (!m_preview)
         return;
-    const int request = ++m_previewRequest;
+    m_pendingPreview.cancel();
     if (value == Dateiauswahl::kKeineDatei) {
         m_preview->clear();
         m_preview->setScaledContents(false);
@@ -256,12 +256,13 @@ void Dateiauswahlpaar::LadeVorschaubild(const QString &value)
     m_preview->clear();
     m_preview->resize(qRound(m_previewSize.width()), qRound(m_previewSize.height()));
     auto *watcher = new QFutureWatcher<Bilddatei::Gelesen>(this);
-    connect(watcher, &QFutureWatcher<Bilddatei::Gelesen>::finished, this, [this, watcher, request, show] {
+    connect(watcher, &QFutureWatcher<Bilddatei::Gelesen>::finished, this, [this, watcher, show] {
         watcher->deleteLater();
-        if (request == m_previewRequest && m_preview)
+        if (!watcher->isCanceled() && m_preview)
             show(watcher->result());
     });
-    watcher->setFuture(Bilddatei::leseVorschauNebenher(path, m_box));
+    m_pendingPreview = Bilddatei::leseVorschauNebenher(path, m_box);
+    watcher->setFuture(m_pendingPreview);
 }
 
 } // namespace vcm

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/Bilddatei.h"
+
 #include <QComboBox>
+#include <QFuture>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -95,9 +98,9 @@ private:
     QSize m_box;
     QSizeF m_previewSize;
     bool m_stretched = false;
-    // Counts the previews asked for: a large picture's decode that finishes after another
-    // preview was asked for is dropped.
-    int m_previewRequest = 0;
+    // A large picture's preview being decoded; cancelled (and dropped) when another preview
+    // is asked for.
+    QFuture<Bilddatei::Gelesen> m_pendingPreview;
 
     // The stored value is kept while it is unmatched (marked entry) or empty.
     QString m_stored;

@@ -271,10 +271,7 @@ QString previewCaption(const QSize &size)
 
 QSize previewShownSize(const QSize &size)
 {
-    if (size.width() <= kPreviewBox.width() && size.height() <= kPreviewBox.height())
-        return size;
-    const QSizeF fitted = Dateiauswahl::fitPreview(QSizeF(size), QSizeF(kPreviewBox));
-    return {qMax(1, Numbers::roundHalfEven(fitted.width())), qMax(1, Numbers::roundHalfEven(fitted.height()))};
+    return Bilddatei::vorschauGroesse(size, kPreviewBox);
 }
 
 Preview previewFrom(const Bilddatei::Gelesen &read)

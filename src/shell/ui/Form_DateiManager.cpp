@@ -679,7 +679,7 @@ void Form_DateiManager::showPreview(bool projectSide)
     DateiListe *list = projectSide ? File_Webseite : File_APlatz;
     PreviewParts &parts = projectSide ? m_right : m_left;
     const QString path = list->pathOf(list->currentItem());
-    const int request = ++parts.request;
+    parts.pending.cancel();
     const QSize declared = Bilddatei::langsameVorschau(path);
     if (declared.isValid()) {
         // A photograph: its size at once, the picture from a worker thread, so that a click
@@ -689,13 +689,13 @@ void Form_DateiManager::showPreview(bool projectSide)
         parts.image->clear();
         parts.image->setGeometry(0, 0, shown.width(), shown.height());
         auto *watcher = new QFutureWatcher<Bilddatei::Gelesen>(this);
-        connect(watcher, &QFutureWatcher<Bilddatei::Gelesen>::finished, this, [this, watcher, request, projectSide] {
+        connect(watcher, &QFutureWatcher<Bilddatei::Gelesen>::finished, this, [this, watcher, projectSide] {
             watcher->deleteLater();
-            PreviewParts &now = projectSide ? m_right : m_left;
-            if (request == now.request)
-                applyPreview(now, Dateimanager::previewFrom(watcher->result()));
+            if (!watcher->isCanceled())
+                applyPreview(projectSide ? m_right : m_left, Dateimanager::previewFrom(watcher->result()));
         });
-        watcher->setFuture(Bilddatei::leseVorschauNebenher(path, Dateimanager::kPreviewBox));
+        parts.pending = Bilddatei::leseVorschauNebenher(path, Dateimanager::kPreviewBox);
+        watcher->setFuture(parts.pending);
     } else {
         applyPreview(parts, Dateimanager::previewOf(path));
     }
@@ -721,7 +721,7 @@ void Form_DateiManager::applyPreview(PreviewParts &parts, const Dateimanager::Pr
 void Form_DateiManager::hidePreview(bool projectSide)
 {
     PreviewParts &parts = projectSide ? m_right : m_left;
-    ++parts.request;
+    parts.pending.cancel();
     parts.holder->hide();
 }
 

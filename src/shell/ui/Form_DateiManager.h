@@ -3,6 +3,7 @@
 #include "common/ProjectFolder.h"
 #include "shell/filemanager/Dateimanager.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 
@@ -113,7 +114,8 @@ private:
         QWidget *holder = nullptr;
         ZOVFrame *frame = nullptr;
         QLabel *image = nullptr;
-        int request = 0; // a photograph's preview that arrives after another was asked for is dropped
+        // A photograph's preview being decoded; cancelled (and dropped) when another is asked for.
+        QFuture<Bilddatei::Gelesen> pending;
     };
     void applyPreview(PreviewParts &parts, const Dateimanager::Preview &p);
     PreviewParts m_left;
