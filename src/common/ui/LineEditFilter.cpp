@@ -1,8 +1,11 @@
 #include "common/ui/LineEditFilter.h"
 
+#include <QAbstractSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include <limits>
 
 namespace vcm::LineEditFilter {
 
@@ -65,6 +68,19 @@ void install(QLineEdit *edit, KeyRule key, TextRule text, int typedLimit)
             edit->setCursorPosition(qMin(cursor, int(clean.size())));
         }
     });
+}
+
+void showValuesWhole(QWidget *window)
+{
+    // The limit a QLineEdit has when nobody set one.
+    constexpr int kDefaultMaxLength = 32767;
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        // A spin box keeps its own box to its range.
+        if (qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+            continue;
+        if (edit->maxLength() == kDefaultMaxLength)
+            edit->setMaxLength(std::numeric_limits<int>::max());
+    }
 }
 
 } // namespace vcm::LineEditFilter

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLineEdit;
+class QWidget;
 
 namespace vcm::LineEditFilter {
 
@@ -22,5 +23,10 @@ using TextRule = std::function<QString(const QString &text)>;
 // the caret staying where it was. `typedLimit` > 0 caps the length of what the user enters.
 // Texts set by the program are not filtered.
 void install(QLineEdit *edit, KeyRule key, TextRule text, int typedLimit = 0);
+
+// Stored values are shown whole, so that none is ever saved shortened: the window's boxes
+// that have Qt's default length limit (32,767) get none. Call it after building the window,
+// before loading.
+void showValuesWhole(QWidget *window);
 
 } // namespace vcm::LineEditFilter

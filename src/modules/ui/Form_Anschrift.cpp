@@ -3,6 +3,7 @@
 #include "common/FontTable.h"
 #include "common/Numbers.h"
 #include "common/ProjectFolder.h"
+#include "common/ui/LineEditFilter.h"
 #include "common/ui/WindowRegistry.h"
 #include "modules/richtext/RichTextFiles.h"
 #include "modules/ui/RichTextEditor.h"
@@ -50,7 +51,7 @@ Form_Anschrift::Form_Anschrift(QWidget *parent) : QWidget(parent)
     connect(b.abbrechen, &QPushButton::clicked, this, &Form_Anschrift::Cbt_Abbrechen_Click);
     connect(b.uebernehmen, &QPushButton::clicked, this, [this] { Cbt_Übernehmen_Click(); });
 
-    TextWindowSupport::showValuesWhole(this);
+    LineEditFilter::showValuesWhole(this);
     load();
 }
 

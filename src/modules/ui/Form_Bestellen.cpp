@@ -5,7 +5,6 @@
 #include "common/ui/LineEditFilter.h"
 #include "modules/datafiles/OrderFormFile.h"
 #include "modules/ui/SettingsWindowSupport.h"
-#include "modules/ui/TextWindowSupport.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -77,7 +76,7 @@ Form_Bestellen::Form_Bestellen(QWidget *parent) : QDialog(parent)
     bottom->addWidget(SettingsWindowSupport::addButtons(this, [this] { return Cbt_Übernehmen_Click(); }));
     layout->addLayout(bottom);
     resize(400, sizeHint().height());
-    TextWindowSupport::showValuesWhole(this);
+    LineEditFilter::showValuesWhole(this);
 
     const OrderFormSettings s = OrderFormFile::parse(SettingsWindowSupport::readDataFile(this, kTitle, dataPath()));
     TB_EMail->setText(s.email);

@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/Dateiauswahlpaar.h"
+#include "common/ui/LineEditFilter.h"
 #include "modules/listfiles/Downloadeintrag.h"
 #include "modules/richtext/RichTextFiles.h"
 #include "modules/ui/RichTextEditor.h"
@@ -110,7 +111,7 @@ Form_Download::Form_Download(QWidget *parent) : ListEditorWindow(kTitle, parent)
 
     buildWindowButtons(6600, 5520);
 
-    TextWindowSupport::showValuesWhole(this);
+    LineEditFilter::showValuesWhole(this);
     load();
 }
 

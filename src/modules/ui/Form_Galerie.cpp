@@ -5,6 +5,7 @@
 #include "common/Numbers.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/Dateiauswahlpaar.h"
+#include "common/ui/LineEditFilter.h"
 #include "common/ui/WindowRegistry.h"
 #include "modules/richtext/RichTextFiles.h"
 #include "modules/ui/RichTextEditor.h"
@@ -174,7 +175,7 @@ Form_Galerie::Form_Galerie(QWidget *parent) : ListEditorWindow(kTitle, parent)
 
     buildWindowButtons(7440, 8220);
 
-    TextWindowSupport::showValuesWhole(this);
+    LineEditFilter::showValuesWhole(this);
     load();
 }
 

@@ -5,7 +5,6 @@
 #include "common/ui/LineEditFilter.h"
 #include "modules/datafiles/UsersFile.h"
 #include "modules/ui/SettingsWindowSupport.h"
-#include "modules/ui/TextWindowSupport.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -102,7 +101,7 @@ Form_Login::Form_Login(QWidget *parent) : QDialog(parent)
     bottom->addWidget(SettingsWindowSupport::addButtons(this, [this] { return Cbt_Übernehmen_Click(); }));
     layout->addLayout(bottom);
     resize(340, 420);
-    TextWindowSupport::showValuesWhole(this);
+    LineEditFilter::showValuesWhole(this);
 
     connect(LB_Benutzer, &QListWidget::currentRowChanged, this, &Form_Login::showSelected);
 

@@ -1,9 +1,9 @@
 #include "modules/ui/Form_Login_Einst.h"
 
 #include "common/ProjectFolder.h"
+#include "common/ui/LineEditFilter.h"
 #include "modules/datafiles/RecipientFile.h"
 #include "modules/ui/SettingsWindowSupport.h"
-#include "modules/ui/TextWindowSupport.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,7 +36,7 @@ Form_Login_Einst::Form_Login_Einst(QWidget *parent) : QDialog(parent)
     bottom->addWidget(SettingsWindowSupport::addButtons(this, [this] { return Cbt_Übernehmen_Click(); }));
     layout->addLayout(bottom);
     resize(360, sizeHint().height());
-    TextWindowSupport::showValuesWhole(this);
+    LineEditFilter::showValuesWhole(this);
 
     TB_EMail->setText(RecipientFile::parse(SettingsWindowSupport::readDataFile(this, kTitle, dataPath())));
 }

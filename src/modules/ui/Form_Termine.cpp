@@ -173,7 +173,7 @@ Form_Termine::Form_Termine(QWidget *parent) : QWidget(parent)
 
     resize(px(10200), px(4000));
     WindowRegistry::setNormalSize(this, px(10200), px(4000));
-    TextWindowSupport::showValuesWhole(this);
+    LineEditFilter::showValuesWhole(this);
     load();
 }
 

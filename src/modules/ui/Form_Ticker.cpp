@@ -1,6 +1,7 @@
 #include "modules/ui/Form_Ticker.h"
 
 #include "common/ProjectFolder.h"
+#include "common/ui/LineEditFilter.h"
 #include "modules/datafiles/TickerFile.h"
 #include "modules/ui/SettingsWindowSupport.h"
 #include "modules/ui/TextWindowSupport.h"
@@ -88,7 +89,7 @@ Form_Ticker::Form_Ticker(QWidget *parent) : QDialog(parent)
     layout->addLayout(bottom);
     resize(560, sizeHint().height());
 
-    TextWindowSupport::showValuesWhole(this);
+    LineEditFilter::showValuesWhole(this);
     load();
 }
 

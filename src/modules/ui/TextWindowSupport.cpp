@@ -3,14 +3,11 @@
 #include "common/Numbers.h"
 #include "common/ui/MessageService.h"
 
-#include <QAbstractSpinBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-
-#include <limits>
 
 namespace vcm::TextWindowSupport {
 
@@ -19,20 +16,7 @@ int px(int twips)
 {
     return Numbers::twipsToPixels(twips);
 }
-// The limit a QLineEdit has when nobody set one.
-constexpr int kDefaultMaxLength = 32767;
 } // namespace
-
-void showValuesWhole(QWidget *window)
-{
-    for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
-        // A spin box keeps its own box to its range.
-        if (qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
-            continue;
-        if (edit->maxLength() == kDefaultMaxLength)
-            edit->setMaxLength(std::numeric_limits<int>::max());
-    }
-}
 
 void setStoredText(QLineEdit *edit, const QString &value)
 {

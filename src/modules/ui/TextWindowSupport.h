@@ -26,10 +26,6 @@ void closeWindow(QWidget *window);
 bool reportWrite(QWidget *parent, const QString &title, const QString &path, bool ok);
 bool ensureFolder(const QString &path);
 
-// Stored values are shown whole, so that none is ever saved shortened: the window's text
-// boxes that have Qt's default length limit (32,767) get none. Call it after building the
-// window, before loading.
-void showValuesWhole(QWidget *window);
 // Puts a stored value into a box whose length limit is meant for typing: a longer value
 // raises the limit to its own length instead of being cut.
 void setStoredText(QLineEdit *edit, const QString &value);

@@ -1,12 +1,13 @@
 #include "newsletter/ui/Form_Newsletter_Einst.h"
 
 #include "common/ProjectFolder.h"
+#include "common/ui/ButtonFace.h"
+#include "common/ui/LineEditFilter.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/SettingsDialogRows.h"
 #include "newsletter/core/NewsletterEinstellungen.h"
 #include "newsletter/core/Newsletterdatei.h"
 #include "newsletter/core/Versand.h"
-#include "common/ui/ButtonFace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,8 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace vcm {
 
@@ -91,9 +90,7 @@ Form_Newsletter_Einst::Form_Newsletter_Einst(QWidget *parent) : QDialog(parent)
     connect(rows.ok, &QPushButton::clicked, this, &Form_Newsletter_Einst::ok);
     connect(rows.abbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
-    // Stored values of any length are shown whole: a shortened one would be saved shortened.
-    for (QLineEdit *edit : findChildren<QLineEdit *>())
-        edit->setMaxLength(std::numeric_limits<int>::max());
+    LineEditFilter::showValuesWhole(this);
     load();
     resize(qMax(sizeHint().width(), 460), qMax(sizeHint().height(), 560));
 }
