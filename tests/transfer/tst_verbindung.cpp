@@ -133,6 +133,34 @@ private slots:
         QCOMPARE(base(bypass), face);
     }
 
+    // Values longer than a line box holds by itself survive opening and "OK" byte for byte.
+    void longValuesSavedWhole()
+    {
+        QTemporaryDir dir;
+        ProjectFolder::setCurrent(ProjectFolder(dir.path()));
+        TransferSettings s;
+        s.servername = QStringLiteral("ftp.example.test");
+        s.port = QStringLiteral("21");
+        s.benutzername = QStringLiteral("u");
+        s.passwort = QStringLiteral("p");
+        s.verzeichnis = QString(40000, QLatin1Char('v')) + QLatin1Char('/');
+        s.internetadresse = QStringLiteral("https://example.test/") + QString(40000, QLatin1Char('a'));
+        s.proxybypass = QString(35000, QLatin1Char('b'));
+        QVERIFY(TransferSettingsFile::save(dir.path(), s).ok);
+        const QString kiv = dir.filePath(TransferSettingsFile::kKivName);
+        m_messages.clear();
+        Form_Verbindung w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.findChild<QPushButton *>("Cbt_OK"), Qt::LeftButton);
+        const auto saved = TransferSettingsFile::readKiv(kiv);
+        QVERIFY(saved);
+        QCOMPARE(saved->values.verzeichnis, s.verzeichnis);
+        QCOMPARE(saved->values.internetadresse, s.internetadresse);
+        QCOMPARE(saved->values.proxybypass, s.proxybypass);
+        QCOMPARE(saved->values.passwort, s.passwort);
+    }
+
     // Saving another server, port, user or folder empties kivfiles.log; the user is told so,
     // once, and not when nothing was forgotten.
     void noticeWhenTheLogIsEmptied()

@@ -28,7 +28,6 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include <limits>
 
 namespace vcm {
 namespace {
@@ -87,8 +86,7 @@ Form_Struktureditor::Form_Struktureditor(QWidget *parent)
     WindowRegistry::setNormalSize(this, 0, 9900 / 15);
     // Stored values of any length are shown whole: a shortened one would be saved shortened.
     // The typed limits of single boxes are kept by the key filter.
-    for (QLineEdit *edit : findChildren<QLineEdit *>())
-        edit->setMaxLength(std::numeric_limits<int>::max());
+    LineEditFilter::showValuesWhole(this);
     Form_Load();
 }
 

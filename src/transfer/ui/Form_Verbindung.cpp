@@ -1,6 +1,7 @@
 #include "transfer/ui/Form_Verbindung.h"
 
 #include "common/ProjectFolder.h"
+#include "common/ui/LineEditFilter.h"
 #include "common/ui/MessageService.h"
 #include "common/ui/SettingsDialogRows.h"
 #include "transfer/engine/InternetSession.h"
@@ -63,6 +64,8 @@ Form_Verbindung::Form_Verbindung(QWidget *parent) : QDialog(parent)
 
     connect(m_password, &QLineEdit::textEdited, this, [this] { m_passwordUnreadable = false; });
 
+    // A stored value of any length is shown whole: a shortened one would be saved shortened.
+    LineEditFilter::showValuesWhole(this);
     load();
     fitTitle();
 }
