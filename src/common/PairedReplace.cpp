@@ -1,5 +1,7 @@
 #include "common/PairedReplace.h"
 
+#include "common/FileSync.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,19 +22,8 @@ const QString kNewSuffix = QStringLiteral(".vcm-neu");
 const QString kOldSuffix = QStringLiteral(".vcm-alt");
 const QString kNoneSuffix = QStringLiteral(".vcm-ohne");
 
-bool renameOver(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-void syncFolder(const QString &dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
+using FileSync::renameOver;
+using FileSync::syncFolder;
 
 // Writes the bytes to a new file and syncs them to the disk. The file takes the
 // permissions of `like` when that exists. On failure nothing is left behind.

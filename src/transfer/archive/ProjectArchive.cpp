@@ -1,5 +1,6 @@
 #include "transfer/archive/ProjectArchive.h"
 
+#include "common/FileSync.h"
 #include "common/ProjectFolder.h"
 #include "transfer/engine/TransferSettings.h"
 
@@ -53,11 +54,6 @@ bool isRealDir(const QString &path)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool renamePath(const QString &from, const QString &to)
-{
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 void setTimes(const QString &path, time_t mtime)
@@ -451,13 +447,9 @@ auto withEventsMeanwhile(Call call, const std::function<void()> &pump) -> declty
     return result.get();
 }
 
-void syncFolder(const QString &dir, const std::function<void()> &pump = {})
+bool syncFolder(const QString &dir, const std::function<void()> &pump = {})
 {
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        withEventsMeanwhile([fd] { return ::fsync(fd) == 0; }, pump);
-        ::close(fd);
-    }
+    return withEventsMeanwhile([dir] { return FileSync::syncFolder(dir); }, pump);
 }
 
 class SwapJournal
@@ -574,7 +566,7 @@ bool undoMoves(const QString &root, const std::vector<Move> &moves)
         const QString from = absolute(root, it->from);
         const QString to = absolute(root, it->to);
         if (lexists(to) && !lexists(from))
-            ok = renamePath(to, from) && ok;
+            ok = FileSync::renameOver(to, from) && ok;
     }
     return ok;
 }
@@ -973,7 +965,7 @@ ProjektImport::Result ProjektImport::run(const QString &projectFolder, const QSt
     const auto rename = [this, &projectRoot](const Move &m) {
         const QString from = absolute(projectRoot, m.from);
         const QString to = absolute(projectRoot, m.to);
-        return movePath ? movePath(from, to) : renamePath(from, to);
+        return movePath ? movePath(from, to) : FileSync::renameOver(from, to);
     };
     const auto abortSwap = [&](const QString &text) {
         r.messages << text;
