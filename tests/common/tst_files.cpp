@@ -1,5 +1,7 @@
 // Data files, settings files and the project folder's path mapping.
 #include "common/DataFile.h"
+#include "common/OwnFiles.h"
+#include "common/ProjectLock.h"
 #include "common/ProjectFolder.h"
 #include "common/SettingsFile.h"
 #include "support/TestFiles.h"
@@ -9,6 +11,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <sys/stat.h>
 
@@ -179,6 +186,69 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, safe);
         QCOMPARE(ProjectFolder::isSafeRelative(path), safe);
+    }
+
+    void ownNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("new half of a replace") << "idout.kiv.vcm-neu" << true;
+        QTest::newRow("kept old file") << "basis.kiv.vcm-alt" << true;
+        QTest::newRow("no old file marker") << "basis.kiv.vcm-ohne" << true;
+        QTest::newRow("temporary copy") << "termine.kiv.vcm-tmp-a1B2c3" << true;
+        QTest::newRow("written on Windows") << "IDOUT.KIV.VCM-NEU" << true;
+        QTest::newRow("lock file") << ".vcm-sperre" << true;
+        QTest::newRow("import work folder") << ".import-Ab12Cd" << true;
+        QTest::newRow("data file") << "basis.kiv" << false;
+        QTest::newRow("suffix alone") << ".vcm-neu" << false;
+        QTest::newRow("user's name alike") << "bild.vcm-neu.gif" << false;
+        QTest::newRow("temporary, short tag") << "termine.kiv.vcm-tmp-a1" << false;
+        QTest::newRow("import, other name") << ".import-alt" << false;
+    }
+    void ownNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, own);
+        QCOMPARE(OwnFiles::isOwnName(name), own);
+    }
+
+    // Another process holding the lock keeps this one out until it lets go or is killed; a
+    // holder may take it again, another thread may not.
+    void projectLockAcrossProcesses()
+    {
+        QTemporaryDir dir;
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ProjectLock held(dir.path());
+            const char c = held.lock(1000) ? 'y' : 'n';
+            (void)!::write(ready[1], &c, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), 1);
+        QCOMPARE(c, 'y');
+
+        ProjectLock mine(dir.path());
+        QVERIFY(!mine.tryLock());
+        QVERIFY(!mine.lock(50));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        QVERIFY(mine.tryLock());
+
+        ProjectLock nested(dir.path());
+        QVERIFY(nested.tryLock());
+        nested.unlock();
+        bool otherThreadGotIt = true;
+        std::thread([&] { otherThreadGotIt = ProjectLock(dir.path()).tryLock(); }).join();
+        QVERIFY(!otherThreadGotIt);
+        mine.unlock();
+        std::thread([&] { otherThreadGotIt = ProjectLock(dir.path()).tryLock(); }).join();
+        QVERIFY(otherThreadGotIt);
+        ::close(ready[0]);
+        ::close(ready[1]);
     }
 };
 
