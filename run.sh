@@ -4,7 +4,7 @@
 # starts the program on it.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh program
 scripts/build.sh vellumora
 scripts/make-demo.sh build/src/app/vellumora demo-run
 exec demo-run/vellumora

@@ -295,7 +295,7 @@ int main(int argc, char **argv)
         if (theirs > 0)
             std::printf("  curl -K:      %.2f s\n  ratio %.2f (goal: at most 1.5)\n", theirs, ours / theirs);
         else
-            std::printf("  curl could not run (apt-get install curl)\n");
+            std::printf("  curl could not run (scripts/install-deps.sh bench)\n");
     }
     http.kill();
     http.waitForFinished();

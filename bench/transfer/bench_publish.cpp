@@ -8,7 +8,7 @@
 //   cost per file through the window, 20,000 files against 2,000   goal <= 1.2
 // It also reports the longest stretch in which the window let no events through (the
 // cancel button answers within it; goal <= 100 ms) and what each side sent to the server.
-// Installs lftp (Debian package) when it is missing.
+// Installs lftp and vsftpd when missing through scripts/install-deps.sh bench.
 //
 // With 20,000 files lftp runs too: its own growth from 2,000 to 20,000 files is what the
 // server and the machine add, and the window's growth is printed against it.
@@ -20,7 +20,7 @@
 // in turns, with every time: a run of a tenth of a second needs more than three samples to
 // tell a change in the window from a noisy moment of the machine.
 //
-// --vsftpd: the server is vsftpd (Debian's package; installed when missing) instead of the
+// --vsftpd: the server is vsftpd (Debian's package, installed by the same script) instead of the
 // Python server, started on a free loopback port with its own configuration in a temporary
 // folder (anonymous login with write rights) and stopped by its PID: lftp's per-file time
 // commands cost less there, as on the servers the sites run on.
@@ -73,12 +73,19 @@ struct Server
     QString name() const { return vsftpd ? QStringLiteral("vsftpd") : QStringLiteral("pyftpdlib"); }
 };
 
+// The project's install script brings the tools compared against; vsftpd's system service is
+// never started or enabled by it (this benchmark starts its own server on a loopback port).
+void installBenchTools()
+{
+    QProcess::execute(QStringLiteral(VCM_SOURCE_DIR "/scripts/install-deps.sh"), {QStringLiteral("bench")});
+}
+
 bool ensureLftp()
 {
     if (!QStandardPaths::findExecutable("lftp").isEmpty())
         return true;
-    std::printf("lftp missing: apt-get install -y lftp\n");
-    QProcess::execute("apt-get", {"install", "-y", "--no-install-recommends", "lftp"});
+    std::printf("lftp missing: scripts/install-deps.sh bench\n");
+    installBenchTools();
     return !QStandardPaths::findExecutable("lftp").isEmpty();
 }
 
@@ -203,8 +210,8 @@ bool startVsftpd(Server &server, const QString &work)
 {
     const QString program = QStringLiteral("/usr/sbin/vsftpd");
     if (!QFileInfo::exists(program)) {
-        std::printf("vsftpd missing: apt-get install -y vsftpd\n");
-        QProcess::execute("apt-get", {"install", "-y", "--no-install-recommends", "vsftpd"});
+        std::printf("vsftpd missing: scripts/install-deps.sh bench\n");
+        installBenchTools();
     }
     QDir().mkpath(QStringLiteral("/var/run/vsftpd/empty"));
     std::error_code ec;
