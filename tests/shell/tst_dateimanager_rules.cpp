@@ -284,8 +284,8 @@ private slots:
                                                           << "Bildgröße: 400 x 300" << QSize(130, 98);
         QTest::newRow("GIF screen of 36 megapixels") << "p.gif" << test::gifScreen(6000, 6000)
                                                      << "Bildgröße: 6000 x 6000" << QSize();
-        QTest::newRow("icon holding a 36 megapixel PNG") << "p.ico" << test::icoHolding(test::pngMono(6000, 6000))
-                                                         << "Bildgröße: 6000 x 6000" << QSize();
+        QTest::newRow("icon holding a 36 megapixel PNG")
+            << "p.ico" << test::icoHolding(test::pngMono(6000, 6000)) << "Bildgröße: 6000 x 6000" << QSize();
     }
     void previewOfLargePictures()
     {
