@@ -3,9 +3,12 @@
 #include "common/Dateiauswahl.h"
 #include "common/Numbers.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QPromise>
 #include <QThreadPool>
+#include <QtEndian>
 
 #include <memory>
 
@@ -18,47 +21,75 @@ qint64 pixels(const QSize &size)
     return qint64(size.width()) * qint64(size.height());
 }
 
-// Qt refuses to allocate pictures above 128 MB by default (about 33 megapixels at 32 bits).
-// While the editor reads a picture the limit covers kMaxPixels at up to 8 bytes a pixel
-// (16-bit PNG); every other reader in the program keeps the default.
-class AllocationLimit
+// Qt refuses to decode a picture above its allocation limit, one number for the whole
+// process (128 MB by default, about 33 megapixels at 32 bits). It is set once, as the program
+// starts and before any thread decodes, to what the editor's largest picture needs:
+// kMaxPixels at up to 8 bytes a pixel (16-bit PNG). Each reader below checks its own bound.
+void setAllocationLimit()
 {
-public:
-    AllocationLimit() : m_old(QImageReader::allocationLimit())
-    {
-        QImageReader::setAllocationLimit(int((kMaxPixels * 8 + (1 << 20) - 1) >> 20));
-    }
-    ~AllocationLimit() { QImageReader::setAllocationLimit(m_old); }
-    AllocationLimit(const AllocationLimit &) = delete;
-    AllocationLimit &operator=(const AllocationLimit &) = delete;
+    QImageReader::setAllocationLimit(int((kMaxPixels * 8 + (1 << 20) - 1) >> 20));
+}
 
-private:
-    int m_old;
-};
-
-// The most pixels a preview decodes: JPEG is decoded at a reduced size, other formats whole.
-qint64 decodeBound(QImageReader &reader)
+// JPEG is decoded at a reduced size; other formats are decoded whole.
+bool decodesScaled(QImageReader &reader)
 {
     const QByteArray format = reader.format();
-    return format == "jpeg" || format == "jpg" ? kMaxPixels : kMaxPreviewDecodePixels;
+    return format == "jpeg" || format == "jpg";
+}
+
+// The most pixels a preview decodes.
+qint64 decodeBound(QImageReader &reader)
+{
+    return decodesScaled(reader) ? kMaxPixels : kMaxPreviewDecodePixels;
+}
+
+// The size the file declares before anything is decoded; invalid when it tells none. Qt
+// decodes a GIF into its logical screen, which may be far larger than the first frame whose
+// size QImageReader reports.
+QSize declaredSize(QImageReader &reader, const QString &path)
+{
+    QSize size = reader.size();
+    if (reader.format() == "gif") {
+        QFile file(path);
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(10) : QByteArray();
+        if (head.size() == 10) {
+            const QSize screen(qFromLittleEndian<quint16>(head.constData() + 6),
+                               qFromLittleEndian<quint16>(head.constData() + 8));
+            size = size.isValid() ? size.expandedTo(screen) : screen;
+        }
+    }
+    return size;
+}
+
+// Decodes the whole picture, within the process-wide limit, and keeps it only within
+// `bound`: a file may hold more than it declared (an icon's embedded PNG, for one).
+void decodeWhole(QImageReader &reader, qint64 bound, Gelesen &r)
+{
+    QImage image = reader.read();
+    if (image.isNull())
+        return;
+    r.size = image.size();
+    if (pixels(r.size) > bound)
+        r.zuGross = true;
+    else
+        r.image = std::move(image);
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(setAllocationLimit)
 
 Gelesen leseBild(const QString &path)
 {
     Gelesen r;
     QImageReader reader(path);
     reader.setAutoTransform(false);
-    r.size = reader.size();
+    r.size = declaredSize(reader, path);
     if (r.size.isValid() && pixels(r.size) > kMaxPixels) {
         r.zuGross = true;
         return r;
     }
-    const AllocationLimit limit;
-    r.image = reader.read();
-    if (!r.image.isNull())
-        r.size = r.image.size();
+    decodeWhole(reader, kMaxPixels, r);
     return r;
 }
 
@@ -73,36 +104,32 @@ Gelesen leseVorschau(const QString &path, const QSize &box)
     Gelesen r;
     QImageReader reader(path);
     reader.setAutoTransform(false);
-    r.size = reader.size();
-    if (!r.size.isValid()) {
-        // A format that does not tell its size up front is decoded once, within Qt's
-        // allocation limit, and scaled here.
-        const QImage whole = reader.read();
-        if (whole.isNull())
-            return r;
-        r.size = whole.size();
-        const QSize shown = vorschauGroesse(r.size, box);
-        r.image = shown == whole.size() ? whole
-                                        : whole.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    r.size = declaredSize(reader, path);
+    if (r.size.isValid() && r.size.isEmpty())
         return r;
-    }
-    if (r.size.isEmpty())
-        return r;
-    if (pixels(r.size) > decodeBound(reader)) {
+    if (r.size.isValid() && pixels(r.size) > decodeBound(reader)) {
         r.zuGross = true;
         return r;
     }
-    const QSize shown = vorschauGroesse(r.size, box);
-    if (shown != r.size)
-        reader.setScaledSize(shown);
-    r.image = reader.read();
+    if (decodesScaled(reader) && r.size.isValid()) {
+        const QSize shown = vorschauGroesse(r.size, box);
+        if (shown != r.size)
+            reader.setScaledSize(shown);
+        r.image = reader.read();
+        return r;
+    }
+    // Qt too decodes these formats whole before it scales them.
+    decodeWhole(reader, kMaxPreviewDecodePixels, r);
+    const QSize shown = r.image.isNull() ? QSize() : vorschauGroesse(r.size, box);
+    if (shown.isValid() && shown != r.image.size())
+        r.image = r.image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return r;
 }
 
 QSize langsameVorschau(const QString &path)
 {
     QImageReader reader(path);
-    const QSize size = reader.size();
+    const QSize size = declaredSize(reader, path);
     const qint64 n = size.isValid() ? pixels(size) : 0;
     return n > kQuickPreviewPixels && n <= decodeBound(reader) ? size : QSize();
 }
@@ -130,4 +157,4 @@ QString zuGrossText(const QSize &size)
         .arg(kMaxPixels / 1'000'000);
 }
 
-} // namespace Bilddatei
+} // namespace vcm::Bilddatei

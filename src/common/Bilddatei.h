@@ -16,8 +16,8 @@ namespace Bilddatei {
 inline constexpr qint64 kMaxPixels = 100'000'000;
 // Previews of formats that cannot be decoded at a reduced size (PNG, GIF, BMP ...) are
 // decoded whole and then scaled; beyond this many pixels they are not decoded at all, so a
-// click in a file list never blocks the window for seconds. JPEG is decoded scaled and
-// previewed up to kMaxPixels.
+// click in a file list never blocks the window for seconds (one that declares fewer than it
+// holds is dropped once decoded). JPEG is decoded scaled and previewed up to kMaxPixels.
 inline constexpr qint64 kMaxPreviewDecodePixels = 25'000'000;
 
 struct Gelesen
@@ -28,7 +28,8 @@ struct Gelesen
 };
 
 // The whole picture, in its stored orientation. A picture above kMaxPixels is refused by
-// the size its file declares, before anything is decoded.
+// the size its file declares, before anything is decoded, or else once decoded (a file may
+// declare less than it holds, or nothing).
 Gelesen leseBild(const QString &path);
 
 // The size a picture of `size` pixels takes fitted into `box`: its ratio kept, never
@@ -36,7 +37,8 @@ Gelesen leseBild(const QString &path);
 QSize vorschauGroesse(const QSize &size, const QSize &box);
 
 // The picture fitted into `box` (keeping its ratio, never enlarged), decoded at that size
-// where the format allows it; `size` is the picture's own size. Stored orientation.
+// where the format allows it; `size` is the picture's own size. Stored orientation. A
+// picture above the preview's bound is refused (zuGross), as in leseBild.
 Gelesen leseVorschau(const QString &path, const QSize &box);
 
 // Even decoded at a reduced size, a JPEG photograph costs its whole compressed data (a

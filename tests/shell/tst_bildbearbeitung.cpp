@@ -293,6 +293,37 @@ private slots:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // Files that decode to more pixels than they declare are refused once their size is
+    // known: a GIF whose screen exceeds its frame before anything is decoded, an icon whose
+    // PNG exceeds its entry once the PNG is decoded (at one bit a pixel).
+    void filesHoldingMoreThanTheyDeclareAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("GIF screen") << "bild.gif" << test::gifScreen(12000, 12000) << "12000 x 12000";
+        QTest::newRow("icon's PNG") << "symbol.ico" << test::icoHolding(test::pngMono(10001, 10000))
+                                    << "10001 x 10000";
+    }
+    void filesHoldingMoreThanTheyDeclareAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, size);
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        open({name});
+        QVERIFY(m_ed->session().LoadFailed);
+        QVERIFY(m_ed->previewImage().isNull());
+        QCOMPARE(find<QLabel>("LabelStatus")->text(),
+                 QStringLiteral("Bild 1 von 1\r\nDie ausgewählte Datei kann nicht angezeigt werden!\r\n"
+                                "Das Bild hat %1 Pixel; bearbeitet werden Bilder bis 100 Megapixel.")
+                     .arg(size));
+        QVERIFY(find<QLabel>("LabelStatus")->isVisible());
+    }
+
     void slidersFiltersAndTitleButtons()
     {
         picture("p.bmp", 40, 30);

@@ -312,8 +312,8 @@ private slots:
         QVERIFY(wide.save(project("basis/breit.bmp")));
         writeFile(project("basis/text.txt"), "kein Bild");
         // A PNG is decoded whole before it can be scaled: one this big is not decoded for a
-        // preview, so a click never blocks the window, but its size is shown.
-        writeFile(project("basis/riesig.png"), test::pngBlack(6000, 6000));
+        // preview, so a click never blocks the window, but its size and the reason are shown.
+        writeFile(project("basis/riesig.png"), test::pngBlack(8000, 6000));
         writeFile(project("basis/foto.jpg"), test::jpegOf(8000, 6000));
         open();
         auto *check = find<QCheckBox>("CheckVorschau");
@@ -334,17 +334,27 @@ private slots:
         QVERIFY(find<ZOVFrame>("ZOVFrameRight")->Caption().isEmpty());
         QCOMPARE(image->size(), QSize(130, 98));
         QVERIFY(!image->hasScaledContents());
-        QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)), QColor(112, 112, 112));
+        QCOMPARE(QColor(image->grab().toImage().pixel(2, 2)), QColor(112, 112, 112));
+        QVERIFY(image->text().isEmpty()); // no reason to give for a file that is no picture
         pick(right(), {"riesig.png"});
-        QCOMPARE(find<ZOVFrame>("ZOVFrameRight")->Caption(), QStringLiteral("Bildgröße: 6000 x 6000"));
+        QCOMPARE(find<ZOVFrame>("ZOVFrameRight")->Caption(), QStringLiteral("Bildgröße: 8000 x 6000"));
         QCOMPARE(image->size(), QSize(130, 98));
-        QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)), QColor(112, 112, 112));
+        QCOMPARE(image->text(), QStringLiteral("VORSCHAU\nNICHT MÖGLICH:\nBILD ZU GROSS"));
+        QVERIFY(image->isVisible());
+        const QImage shown = image->grab().toImage();
+        QCOMPARE(QColor(shown.pixel(2, 2)), QColor(112, 112, 112));
+        int white = 0; // the words, drawn in white on the grey field
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                white += qGray(shown.pixel(x, y)) > 200;
+        QVERIFY(white > 100);
         // A photograph shows its size at once; its picture, decoded at the preview's size on a
         // worker thread, follows.
         pick(right(), {"foto.jpg"});
         QCOMPARE(find<ZOVFrame>("ZOVFrameRight")->Caption(), QStringLiteral("Bildgröße: 8000 x 6000"));
         QCOMPARE(image->size(), QSize(130, 98));
         QTRY_COMPARE(image->pixmap().size(), QSize(130, 98));
+        QVERIFY(image->text().isEmpty());
         QVERIFY(image->hasScaledContents());
         QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)).red() / 16, 220 / 16); // the yellow field
         // A click elsewhere while it is decoded: the late photograph is dropped.

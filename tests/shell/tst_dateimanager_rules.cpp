@@ -1,4 +1,5 @@
 // The file manager's rules without widgets: name rule, subfolders, copying, path.kiv, previews.
+#include "common/Bilddatei.h"
 #include "common/ProjectFolder.h"
 #include "shell/filemanager/Dateimanager.h"
 #include "support/FileSizeLimit.h"
@@ -8,10 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+
+#include <chrono>
+#include <future>
 
 #include <sys/stat.h>
 
@@ -274,6 +279,13 @@ private slots:
         QTest::newRow("PNG declaring 30000 x 30000") << "p.png" << test::pngDeclaring(30000, 30000)
                                                      << "Bildgröße: 30000 x 30000" << QSize();
         QTest::newRow("small PNG") << "p.png" << test::pngBlack(1300, 980) << "Bildgröße: 1300 x 980" << QSize(130, 98);
+        // Files that decode to more than they declare are measured by what they decode to.
+        QTest::newRow("small GIF") << "p.gif" << test::gifScreen(400, 300)
+                                                          << "Bildgröße: 400 x 300" << QSize(130, 98);
+        QTest::newRow("GIF screen of 36 megapixels") << "p.gif" << test::gifScreen(6000, 6000)
+                                                     << "Bildgröße: 6000 x 6000" << QSize();
+        QTest::newRow("icon holding a 36 megapixel PNG")
+            << "p.ico" << test::icoHolding(test::pngMono(6000, 6000)) << "Bildgröße: 6000 x 6000" << QSize();
     }
     void previewOfLargePictures()
     {
@@ -286,7 +298,38 @@ private slots:
         const Preview p = previewOf(dir.filePath(name));
         QCOMPARE(p.caption, caption);
         QCOMPARE(p.ok, decoded.isValid());
+        QCOMPARE(p.tooBig, !decoded.isValid());
         QCOMPARE(p.image.size(), decoded.isValid() ? decoded : QSize(0, 0));
+    }
+
+    // Qt's allocation limit is one number for the whole process. It is set as the program
+    // starts, high enough for the editor's largest picture, and no decode changes it: a
+    // preview decoded on another thread while the editor decodes a photograph keeps its own
+    // bound, and the photograph opens.
+    void previewBoundsHoldWhileTheEditorDecodes()
+    {
+        const int limit = QImageReader::allocationLimit();
+        QVERIFY(qint64(limit) * 1024 * 1024 >= Bilddatei::kMaxPixels * 8);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("foto.jpg"), test::jpegOf(8000, 6000)); // 192 MB decoded
+        writeFile(dir.filePath("bild.gif"), test::gifScreen(6000, 6000));
+        writeFile(dir.filePath("symbol.ico"), test::icoHolding(test::pngMono(6000, 6000)));
+        std::future<Bilddatei::Gelesen> editor = std::async(
+            std::launch::async, [path = dir.filePath("foto.jpg")] { return Bilddatei::leseBild(path); });
+        int previews = 0;
+        do {
+            QCOMPARE(QImageReader::allocationLimit(), limit);
+            for (const char *name : {"bild.gif", "symbol.ico"}) {
+                const Bilddatei::Gelesen p = Bilddatei::leseVorschau(dir.filePath(name), kPreviewBox);
+                QVERIFY(p.zuGross);
+                QVERIFY(p.image.isNull());
+                QCOMPARE(p.size, QSize(6000, 6000));
+            }
+            ++previews;
+        } while (editor.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
+        QCOMPARE(editor.get().image.size(), QSize(8000, 6000));
+        QCOMPARE(QImageReader::allocationLimit(), limit);
+        qInfo("%d previews of each while the photograph was decoded", previews);
     }
 
     void previewOfNonPicture()

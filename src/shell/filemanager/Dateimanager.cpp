@@ -281,6 +281,7 @@ Preview previewFrom(const Bilddatei::Gelesen &read)
         return p;
     // A picture too big to be decoded for a preview still tells its size.
     p.caption = previewCaption(read.size);
+    p.tooBig = read.zuGross;
     if (read.zuGross)
         return p;
     p.stretched = read.size.width() > kPreviewBox.width() || read.size.height() > kPreviewBox.height();

@@ -94,6 +94,7 @@ struct Preview
     bool ok = false;
     QString caption;    // "Bildgröße: w x h"; empty when the file is no picture, set when
                         // it is too big for a preview (Bilddatei::kMaxPreviewDecodePixels)
+    bool tooBig = false; // not ok because the picture is too big for a preview
     QSize shownSize;    // the image's size in the preview area
     bool stretched = false;
     QImage image;       // decoded at most at shownSize

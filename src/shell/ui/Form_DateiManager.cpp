@@ -39,21 +39,31 @@ const QString kTitle = QStringLiteral("Datei Manager");
 using TwipsLayout::place;
 using TwipsLayout::px;
 
+const QColor kNoPreviewGrey(112, 112, 112);
+
+QFont noPreviewFont(QFont f)
+{
+    f.setBold(true);
+    f.setPixelSize(12);
+    return f;
+}
+
 // The picture shown when a file cannot be previewed.
 QPixmap noPreviewPicture()
 {
     QImage img(Dateimanager::kPreviewBox, QImage::Format_RGB32);
-    img.fill(QColor(112, 112, 112));
+    img.fill(kNoPreviewGrey);
     QPainter p(&img);
     p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(12);
-    p.setFont(f);
+    p.setFont(noPreviewFont(p.font()));
     p.drawText(QRect(0, 0, img.width(), img.height()), Qt::AlignCenter,
                QStringLiteral("VORSCHAU\nNICHT MÖGLICH"));
     return QPixmap::fromImage(img);
 }
+
+// A picture too big for a preview says so in the preview area, in the no-preview picture's
+// look; the caption still gives its size.
+const QString kTooBigText = QStringLiteral("VORSCHAU\nNICHT MÖGLICH:\nBILD ZU GROSS");
 
 void setBoxEnabled(QWidget *w, bool on)
 {
@@ -172,6 +182,12 @@ void Form_DateiManager::buildControls()
         parts.image = new QLabel(parts.frame->contentWidget());
         parts.image->setObjectName(QStringLiteral("Image") + side);
         parts.image->setProperty("noPreview", QVariant::fromValue(noPreview));
+        QPalette palette = parts.image->palette();
+        palette.setColor(QPalette::Window, kNoPreviewGrey);
+        palette.setColor(QPalette::WindowText, Qt::white);
+        parts.image->setPalette(palette);
+        parts.image->setFont(noPreviewFont(parts.image->font()));
+        parts.image->setAlignment(Qt::AlignCenter);
         parts.holder->hide();
         return parts;
     };
@@ -687,6 +703,7 @@ void Form_DateiManager::showPreview(bool projectSide)
         const QSize shown = Dateimanager::previewShownSize(declared);
         parts.frame->setCaption(Dateimanager::previewCaption(declared));
         parts.image->clear();
+        parts.image->setAutoFillBackground(false);
         parts.image->setGeometry(0, 0, shown.width(), shown.height());
         auto *watcher = new QFutureWatcher<Bilddatei::Gelesen>(this);
         connect(watcher, &QFutureWatcher<Bilddatei::Gelesen>::finished, this, [this, watcher, projectSide] {
@@ -705,15 +722,18 @@ void Form_DateiManager::showPreview(bool projectSide)
 
 void Form_DateiManager::applyPreview(PreviewParts &parts, const Dateimanager::Preview &p)
 {
+    parts.frame->setCaption(p.caption);
+    parts.image->setAutoFillBackground(p.tooBig);
     if (p.ok) {
-        parts.frame->setCaption(p.caption);
         parts.image->setScaledContents(p.stretched);
         parts.image->setPixmap(QPixmap::fromImage(p.image));
         parts.image->setGeometry(0, 0, p.shownSize.width(), p.shownSize.height());
     } else {
-        parts.frame->setCaption(p.caption);
         parts.image->setScaledContents(false);
-        parts.image->setPixmap(parts.image->property("noPreview").value<QPixmap>());
+        if (p.tooBig)
+            parts.image->setText(kTooBigText);
+        else
+            parts.image->setPixmap(parts.image->property("noPreview").value<QPixmap>());
         parts.image->setGeometry(0, 0, Dateimanager::kPreviewBox.width(), Dateimanager::kPreviewBox.height());
     }
 }
