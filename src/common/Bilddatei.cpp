@@ -79,17 +79,17 @@ void decodeWhole(QImageReader &reader, qint64 bound, Gelesen &r)
 
 Q_COREAPP_STARTUP_FUNCTION(setAllocationLimit)
 
-Gelesen leseBild(const QString &path)
+Gelesen leseBild(const QString &path, qint64 bound, bool gedreht)
 {
     Gelesen r;
     QImageReader reader(path);
-    reader.setAutoTransform(false);
+    reader.setAutoTransform(gedreht);
     r.size = declaredSize(reader, path);
-    if (r.size.isValid() && pixels(r.size) > kMaxPixels) {
+    if (r.size.isValid() && pixels(r.size) > bound) {
         r.zuGross = true;
         return r;
     }
-    decodeWhole(reader, kMaxPixels, r);
+    decodeWhole(reader, bound, r);
     return r;
 }
 

@@ -27,10 +27,11 @@ struct Gelesen
     bool zuGross = false;
 };
 
-// The whole picture, in its stored orientation. A picture above kMaxPixels is refused by
-// the size its file declares, before anything is decoded, or else once decoded (a file may
-// declare less than it holds, or nothing).
-Gelesen leseBild(const QString &path);
+// The whole picture, in its stored orientation (or turned as its EXIF data says, with
+// `gedreht`). A picture above `bound` pixels is refused by the size its file declares,
+// before anything is decoded, or else once decoded (a file may declare less than it holds,
+// or nothing).
+Gelesen leseBild(const QString &path, qint64 bound = kMaxPixels, bool gedreht = false);
 
 // The size a picture of `size` pixels takes fitted into `box`: its ratio kept, never
 // enlarged, each side rounded half to even and at least 1.

@@ -33,6 +33,7 @@
 #include <QTest>
 
 #include "support/Controls.h"
+#include "support/PictureFiles.h"
 #include "support/TestFiles.h"
 #include "support/EditingSurfaceTestMain.h"
 #include <QTreeWidgetItemIterator>
@@ -420,6 +421,25 @@ private slots:
         tabs(*f)->setCurrentIndex(0);
         QCOMPARE(blocks(*f, 2), before);
         QVERIFY(readFile("daten/produkt.kiv").contains("3\t9\t\t<p>leer</p>"));
+    }
+
+    // A block picture is shown only as small as a thumbnail: one above the previews' bound
+    // is not decoded, whatever Qt's own limit for the process allows; its name stays chosen.
+    void blockPictureTooLargeForAPreview()
+    {
+        standardSite();
+        QFile big(m_dir->filePath("basis/gross.png"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write(test::pngMono(6000, 5000)); // 30 megapixels, a few kilobytes on disk
+        big.close();
+        auto f = open();
+        selectPage(*f, "Home");
+        QVERIFY(contentTab(*f));
+        clickBlock(*f, 1);
+        QCOMPARE(f->blockBild().size(), QSize(122, 51));
+        choosePicture(f->blockPair(), QStringLiteral("Hauptverzeichnis"), QStringLiteral("gross.png"));
+        QVERIFY(f->blockBild().isNull());
+        QCOMPARE(f->blockPair()->fileList()->currentText(), QStringLiteral("gross.png"));
     }
 
     // Leaving the tab stores the block; coming back shows the same block.

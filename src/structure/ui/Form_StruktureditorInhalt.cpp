@@ -2,6 +2,7 @@
 // thumbnails, the HTML block editor, the block picture and the block link.
 #include "structure/ui/Form_Struktureditor.h"
 
+#include "common/Bilddatei.h"
 #include "common/Dateiauswahl.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/Dateiauswahlpaar.h"
@@ -23,7 +24,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -382,9 +382,8 @@ QImage Form_Struktureditor::loadBlockPicture(const QString &value) const
                         QLatin1Char('|') + QString::number(info.size());
     if (const QImage *known = decoded.object(key))
         return *known;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    // Shown only as small as a thumbnail: a picture too large for a preview is not decoded.
+    const QImage picture = Bilddatei::leseBild(path, Bilddatei::kMaxPreviewDecodePixels, true).image;
     if (!picture.isNull())
         decoded.insert(key, new QImage(picture), qMax<qsizetype>(1, picture.sizeInBytes()));
     return picture;
