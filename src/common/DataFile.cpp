@@ -1,6 +1,7 @@
 #include "common/DataFile.h"
 
 #include "common/Cp1252.h"
+#include "common/FileReplace.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -28,6 +29,7 @@ QStringList splitLines(const QString &text)
 
 std::optional<QString> readText(const QString &path)
 {
+    FileReplace::removeLeftovers(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -63,18 +65,10 @@ bool openAndWriteAll(QSaveFile &file, const QByteArray &bytes)
 
 WriteResult writeBytes(const QString &path, const QByteArray &bytes)
 {
+    const FileReplace::Result written = FileReplace::replace(path, bytes);
     WriteResult r;
-    QSaveFile f(path);
-    if (!openAndWriteAll(f, bytes)) {
-        r.error = f.errorString();
-        f.cancelWriting();
-        return r;
-    }
-    if (!f.commit()) {
-        r.error = f.errorString();
-        return r;
-    }
-    r.ok = true;
+    r.ok = written.ok;
+    r.error = written.error;
     return r;
 }
 

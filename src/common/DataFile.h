@@ -17,10 +17,12 @@ namespace DataFile {
 // start an extra empty line; an empty text has no lines.
 QStringList splitLines(const QString &text);
 
-// Reads a whole file as lines. No value when the file is missing or cannot be read.
+// Reads a whole file as lines (as readText). No value when the file is missing or cannot be
+// read.
 std::optional<QStringList> readLines(const QString &path);
 
 // Reads a whole file as text (Windows-1252). No value when it is missing or unreadable.
+// What writes of the file cut short left beside it goes first (see FileReplace).
 std::optional<QString> readText(const QString &path);
 
 struct WriteResult
@@ -35,8 +37,8 @@ struct WriteResult
 // whether some character had no byte and became "?".
 QByteArray linesBytes(const QStringList &lines, bool *lossy = nullptr);
 
-// Writes every line followed by CR LF, replacing the file atomically: a failed write
-// leaves the old file as it was. Missing parent folders are not created.
+// Writes every line followed by CR LF, replacing the file atomically (FileReplace): a
+// failed write leaves the old file as it was. Missing parent folders are not created.
 WriteResult writeLines(const QString &path, const QStringList &lines);
 
 // As writeLines, but a file that already holds exactly these bytes is left as it is: no

@@ -1,5 +1,6 @@
 // Data files, settings files and the project folder's path mapping.
 #include "common/DataFile.h"
+#include "common/FileReplace.h"
 #include "common/OwnFiles.h"
 #include "common/ProjectLock.h"
 #include "common/ProjectFolder.h"
@@ -8,16 +9,21 @@
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
 
-#include <signal.h>
-#include <sys/wait.h>
+#include <csignal>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -29,6 +35,66 @@ void writeRaw(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Another process that holds an exclusive flock on a file, as a writer that still lives
+// does, until release().
+class LockingProcess
+{
+public:
+    explicit LockingProcess(const QString &path)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        const QByteArray name = QFile::encodeName(path);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(m_release[1]);
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0600);
+            const bool ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, "halb", 4) == 4;
+            (void)!::write(ready[1], ok ? "1" : "0", 1);
+            char c;
+            while (::read(m_release[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_release[0]);
+        char c = '0';
+        m_locked = m_pid > 0 && ::read(ready[0], &c, 1) == 1 && c == '1';
+        ::close(ready[0]);
+    }
+    ~LockingProcess() { release(); }
+    bool locked() const { return m_locked; }
+    void release()
+    {
+        if (m_pid <= 0)
+            return;
+        ::close(m_release[1]);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release[2] = {-1, -1};
+    bool m_locked = false;
+};
+
+// A data file of about `size` bytes, every line ending in `mark` and the last line "ende".
+QByteArray bigFile(int size, char mark)
+{
+    QByteArray bytes = "A\r\n";
+    while (bytes.size() < size)
+        bytes += QByteArray(70, 'x') + mark + "\r\n";
+    return bytes + "ende\r\n";
 }
 } // namespace
 
@@ -94,6 +160,126 @@ private slots:
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(test::readBytes(p), QByteArray("old\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kiv"}); // no leftovers
+    }
+
+    // What writes cut short left beside a file ("<file>.vcm-tmp-" and six letters or digits)
+    // goes when the file is read next, unless a live writer still holds it locked. Other
+    // names stay.
+    void leftoversGoAtTheNextRead()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath("termine.kiv");
+        writeRaw(p, "A\r\nzeile\r\n");
+        writeRaw(p + ".vcm-tmp-ab12CD", "halb");
+        writeRaw(p + ".vcm-tmp-999999", QByteArray(1 << 20, 'x'));
+        const QStringList others{"termine.kiv.vcm-tmp-ab12C", "termine.kiv.vcm-tmp-ab12CDE", "termine.kiv.vcm-tmp-ab-2CD",
+                                 "termine.kiv.vcm-neu",       "termine.kiv.AbC123",          "TERMINE.KIV.vcm-tmp-ab12CD",
+                                 "galerie.kiv.vcm-tmp-ab12CD", "termine.kiv.vcm-tmp-ab12CD.alt"};
+        for (const QString &name : others)
+            writeRaw(dir.filePath(name), "fremd");
+        // The names taken for leftovers are among those that never travel in an archive.
+        for (const QString &name : others + QStringList{"termine.kiv.vcm-tmp-ab12CD", "termine.kiv.vcm-tmp-Lebt01"})
+            QVERIFY(!FileReplace::isTemporaryOf(name, "termine.kiv") || OwnFiles::isOwnName(name));
+        LockingProcess live(p + ".vcm-tmp-Lebt01");
+        QVERIFY(live.locked());
+
+        QCOMPARE(*DataFile::readLines(p), (QStringList{"A", "zeile"}));
+        QStringList expected = others + QStringList{"termine.kiv", "termine.kiv.vcm-tmp-Lebt01"};
+        expected.sort();
+        QCOMPARE(filesIn(dir.path()), expected);
+
+        // Once its writer is gone, the next read removes it too; a missing file as well.
+        live.release();
+        QFile::remove(p);
+        QVERIFY(!DataFile::readLines(p));
+        expected.removeAll("termine.kiv");
+        expected.removeAll("termine.kiv.vcm-tmp-Lebt01");
+        QCOMPARE(filesIn(dir.path()), expected);
+    }
+
+    // A write killed at any moment leaves the old file or the new one, and the next read
+    // leaves nothing else beside it.
+    void killedWritesLeaveNothingAfterTheNextRead()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath("galerie.kiv");
+        const QByteArray a = bigFile(1 << 20, 'a');
+        const QByteArray b = bigFile(1 << 19, 'b');
+        QVERIFY(DataFile::writeBytes(p, a).ok);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(DataFile::writeBytes(p, b).ok);
+        const int writeMicros = int(qMax<qint64>(t.nsecsElapsed() / 1000, 1000));
+        int cutShort = 0;
+        for (int round = 0; round < 40; ++round) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                for (int n = 0;; ++n)
+                    DataFile::writeBytes(p, n % 2 ? a : b);
+            }
+            QVERIFY(child > 0);
+            ::usleep(useconds_t(QRandomGenerator::global()->bounded(writeMicros / 4, 3 * writeMicros)));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            cutShort += filesIn(dir.path()).size() > 1;
+            const auto bytes = test::readBytes(p);
+            QVERIFY(bytes == a || bytes == b);
+            QVERIFY(DataFile::readLines(p));
+            QCOMPARE(filesIn(dir.path()), QStringList{"galerie.kiv"});
+        }
+        qInfo("%d of 40 kills left a temporary file for the read to remove", cutShort);
+    }
+
+    // Two instances at once: one writes the file over and over while the other keeps reading
+    // it. Every write succeeds and every read sees one whole file.
+    void readsLeaveLiveWritesAlone()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath("termine.kiv");
+        const QByteArray a = bigFile(1 << 16, 'a');
+        const QByteArray b = bigFile(1 << 17, 'b');
+        QVERIFY(DataFile::writeBytes(p, a).ok);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int failed = 0;
+            for (int n = 0; n < 150; ++n)
+                failed += !DataFile::writeBytes(p, n % 2 ? a : b).ok;
+            ::_exit(qMin(failed, 100));
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        int reads = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            const auto lines = DataFile::readLines(p);
+            QVERIFY(lines && !lines->isEmpty());
+            QCOMPARE(lines->last(), QStringLiteral("ende"));
+            ++reads;
+        }
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(reads > 0);
+        QCOMPARE(filesIn(dir.path()), QStringList{"termine.kiv"});
+    }
+
+    // The new file keeps the old one's permissions, and a link stays a link.
+    void replaceKeepsPermissionsAndLinks()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath("login.kiv");
+        writeRaw(p, "alt\r\n");
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0640) == 0);
+        QVERIFY(DataFile::writeBytes(p, "neu\r\n").ok);
+        struct stat st = {};
+        QVERIFY(::stat(QFile::encodeName(p).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), 0640);
+
+        QVERIFY(QDir(dir.path()).mkdir("echt"));
+        writeRaw(dir.filePath("echt/ticker.kiv"), "alt\r\n");
+        QVERIFY(QFile::link(dir.filePath("echt/ticker.kiv"), dir.filePath("ticker.kiv")));
+        QVERIFY(DataFile::writeBytes(dir.filePath("ticker.kiv"), "neu\r\n").ok);
+        QVERIFY(QFileInfo(dir.filePath("ticker.kiv")).isSymLink());
+        QCOMPARE(test::readBytes(dir.filePath("echt/ticker.kiv")), QByteArray("neu\r\n"));
+        QCOMPARE(filesIn(dir.filePath("echt")), QStringList{"ticker.kiv"});
     }
 
     // updateLines leaves a file alone only when it holds exactly the new bytes: the same

@@ -6,6 +6,8 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -244,6 +246,21 @@ private slots:
                                                               QString(500, 'x')}).ok);
         }
         QCOMPARE(test::readBytes(path("voll.kiv")), kGalerieKiv);
+        QCOMPARE(QDir(m_dir.path()).entryList({"voll.kiv*"}, QDir::Files | QDir::Hidden), QStringList{"voll.kiv"});
+    }
+
+    // What a save killed half way left beside galerie.kiv goes when the gallery is read next.
+    void leftoverOfCutSaveGoesAtTheNextRead()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath("galerie.kiv");
+        QVERIFY(DataFile::writeBytes(p, kGalerieKiv).ok);
+        QFile cut(p + ".vcm-tmp-ab12CD");
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(kGalerieKiv.left(40));
+        cut.close();
+        QCOMPARE(GalerieFile::read(p).lines.size(), 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"galerie.kiv"});
     }
 };
 

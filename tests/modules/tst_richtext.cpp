@@ -235,6 +235,16 @@ private slots:
             << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 \\u-211?\\u-205? \\u26126?\\u26397?;}"
                "{\\f1\\fnil\\fcharset0 \\uc2\\u937XY\\uc1  Gro\\'df\\u9?;}}\\fs20 a\\f1 b}"
             << Scope::Document << QString::fromUtf8("[ＭＳ 明朝 10 000000]a[Ω Groß\t 10 000000]b");
+        // A value beyond a byte would spill into the next colour; huge numbers saturate.
+        QTest::newRow("colour values clamped to a byte")
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red300\\green0\\blue0;\\red0\\green0\\blue300;"
+               "\\red-5\\green7\\blue-99999999999999999999;\\red1\\green99999999999999999999\\blue256;}"
+               "\\fs20\\cf1 a\\cf2 b\\cf3 c\\cf4 d}"
+            << Scope::Document << "[Arial 10 ff0000]a[Arial 10 0000ff]b[Arial 10 000700]c[Arial 10 01ffff]d";
+        QTest::newRow("huge numbers saturate")
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs99999999999999999999999 a\\fs-99999999999999999999 "
+               "b\\cf99999999999999999999 c\\f-99999999999999999999 d\\uc99999999999999999999 e}"
+            << Scope::Document << "[Arial 5e+08 000000]abcde";
         QTest::newRow("paragraph formats dropped")
             << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\li720\\fs20 a\\strike\\super b\\highlight3\\cb2 "
                "c}"
@@ -293,6 +303,62 @@ private slots:
             // The stored line gives the same RTF back.
             QCOMPARE(RichTextFiles::rtfFromLine(RichTextFiles::rtfLine(rtf)), rtf);
         }
+    }
+
+    // What the writer writes, read and written again, is the same text: a text saved twice
+    // without an edit keeps its bytes.
+    void writerFixedPoint_data()
+    {
+        QTest::addColumn<QString>("source");
+        const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+                                            "{\\f1\\fswiss\\fcharset0 Verdana;}}\r\n"
+                                            "{\\colortbl ;\\red0\\green51\\blue102;\\red255\\green0\\blue0;}\r\n"
+                                            "\\viewkind4\\uc1\\pard");
+        QTest::newRow("empty line") << QString();
+        QTest::newRow("rtf without text") << QStringLiteral("{\\rtf1}");
+        QTest::newRow("empty text of a windows box") << head + "\\f0\\fs20\\par\r\n}\r\n";
+        QTest::newRow("empty text with a style") << head + "\\cf1\\b\\f1\\fs17\\par\r\n}\r\n";
+        QTest::newRow("empty text without paragraph mark") << head + "\\cf2\\f1\\fs30}";
+        QTest::newRow("plain") << head + "\\f0\\fs20 Hallo Welt\\par\r\n}";
+        QTest::newRow("centred heading")
+            << head + "\\qc\\cf1\\b\\f1\\fs28 Titel\\par\r\n\\pard\\cf0\\b0\\f0\\fs20 Text darunter\\par\r\n}";
+        QTest::newRow("colours")
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red300\\green0\\blue0;\\red0\\green0\\blue300;"
+               "\\red-5\\green7\\blue0;\\red255\\green0\\blue0;}\\fs20\\cf1 a\\cf2 b\\cf3 c\\cf4 d\\cf0 e\\par}";
+        QTest::newRow("special characters")
+            << head + "\\f0\\fs20 <br> \\\\ \\{\\} \\'e4\\'df \\u8364? \\u-10179?\\u-8704? \\tab x\\line y\\~z"
+               "\\lquote q\\rquote\\par\\par\\par}";
+        QTest::newRow("formats at the end without text")
+            << head + "\\f0\\fs20 a\\par\\b\\cf2\\par\\i\\f1}";
+        QTest::newRow("tiny and huge sizes") << head + "\\fs1 a\\fs99999999999 b\\par}";
+    }
+
+    void writerFixedPoint()
+    {
+        QFETCH(QString, source);
+        for (Scope scope : {Scope::Document, Scope::Fragment}) {
+            const QString once = RtfWriter::write(RtfReader::read(source, scope), scope);
+            const QString twice = RtfWriter::write(RtfReader::read(once, scope), scope);
+            QCOMPARE(twice, once);
+            // No colour value spilled over into another.
+            QVERIFY2(!once.contains(QLatin1String("\\red44")) && !once.contains(QLatin1String("\\blue44")),
+                     qPrintable(once));
+        }
+    }
+
+    // Runs given to the writer directly: none, or some without text.
+    void writerFixedPointOfRuns()
+    {
+        for (const Runs &runs : {Runs{}, Runs{{QString(), kRot}, {QString(), kTitel}}, Runs{{"a", kStd}, {QString(), kRot}}}) {
+            for (Scope scope : {Scope::Document, Scope::Fragment}) {
+                const QString once = RtfWriter::write(runs, scope);
+                QCOMPARE(RtfWriter::write(RtfReader::read(once, scope), scope), once);
+            }
+        }
+        // An empty text keeps the format of its last run.
+        QCOMPARE(test::dump(RtfReader::read(RtfWriter::write({{QString(), kRot}, {QString(), kTitel}}, Scope::Document),
+                                            Scope::Document)),
+                 QStringLiteral("[Verdana 14 003366]"));
     }
 
     void writerHeader()

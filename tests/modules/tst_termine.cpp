@@ -131,6 +131,23 @@ private slots:
     }
 
     // A five-field line and an empty line, a row moved up, saved: the exact file.
+    // A save killed half way leaves its temporary file beside termine.kiv; the next opening
+    // removes it and shows the file as it was.
+    void leftoverOfCutSaveGoesAtOpening()
+    {
+        writeRows(2);
+        const QString leftover = dataPath() + ".vcm-tmp-ab12CD";
+        QFile cut(leftover);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(kHeader + "halb");
+        cut.close();
+        auto w = open();
+        QCOMPARE(column(w->grid(), 1), (QStringList{"r0c1", "r1c1"}));
+        QVERIFY(!QFileInfo::exists(leftover));
+        QCOMPARE(QDir(m_dir.filePath("daten")).entryList({"termine.kiv*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"termine.kiv"});
+    }
+
     void moveUpAndSave()
     {
         writeFile(kHeader + "1\t01.05.\tFest\tMarkt\thttp://x.de\tSommer\r\n\r\n0\t02.06.\tLauf\tPark\t\r\n");

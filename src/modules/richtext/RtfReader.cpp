@@ -360,11 +360,11 @@ private:
             negative = true;
             ++p;
         }
+        // Saturates at the bound, however many digits follow.
         qint64 value = 0;
         while (p < n && isDigit(m_src[p])) {
             hasParam = true;
-            if (value < 100000000)
-                value = value * 10 + (m_src[p].unicode() - '0');
+            value = qMin<qint64>(value * 10 + (m_src[p].unicode() - '0'), kLargestNumber);
             ++p;
         }
         param = int(negative ? -value : value);
@@ -480,14 +480,16 @@ private:
             return;
         }
         if (s.dest == GroupState::Dest::ColourTable) {
+            // A value beyond a byte would spill into the next colour.
+            const int value = qBound(0, param, 255);
             if (w == QLatin1String("red")) {
-                m_red = param;
+                m_red = value;
                 m_colourSet = true;
             } else if (w == QLatin1String("green")) {
-                m_green = param;
+                m_green = value;
                 m_colourSet = true;
             } else if (w == QLatin1String("blue")) {
-                m_blue = param;
+                m_blue = value;
                 m_colourSet = true;
             }
             return;

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <cmath>
+#include <optional>
 
 namespace vcm::RtfWriter {
 
@@ -89,10 +90,47 @@ void appendFontNameChar(QString &out, QChar c)
         appendChar(out, c);
 }
 
+// A size as \fs takes it: whole half points, at least one, at most what the reader takes.
+long halfPoints(double points)
+{
+    const double h = points * 2;
+    if (!(h >= 1)) // a NaN too
+        return 1;
+    if (h >= RtfReader::kLargestNumber)
+        return RtfReader::kLargestNumber;
+    return std::lround(h);
+}
+
+// The runs as the reader gives them back, so that writing what was read writes the same
+// again: runs without text carry nothing, except that a whole text without any keeps one
+// empty run in the format of its paragraph mark (the last such run, else the reader's
+// default: the first font at 12 points).
+RichText::Runs normalised(const RichText::Runs &runs, RtfReader::Scope scope)
+{
+    RichText::Runs out;
+    out.reserve(runs.size());
+    std::optional<CharFormat> emptyFormat;
+    for (const RichText::Run &r : runs) {
+        if (r.text.isEmpty())
+            emptyFormat = r.format;
+        else
+            out.append(r);
+    }
+    if (out.isEmpty() && scope == RtfReader::Scope::Document) {
+        CharFormat f;
+        f.face = QStringLiteral("Arial");
+        out.append(RichText::Run{QString(), emptyFormat.value_or(f)});
+    }
+    for (RichText::Run &r : out)
+        r.format.colour &= 0xFFFFFF;
+    return out;
+}
+
 } // namespace
 
-QString write(const RichText::Runs &runs, RtfReader::Scope scope)
+QString write(const RichText::Runs &input, RtfReader::Scope scope)
 {
+    const RichText::Runs runs = normalised(input, scope);
     QStringList fonts;
     QList<int> colours;
     for (const RichText::Run &r : runs) {
@@ -132,7 +170,7 @@ QString write(const RichText::Runs &runs, RtfReader::Scope scope)
         if (first || f.face != last.face)
             words += QLatin1String("\\f") + QString::number(fonts.indexOf(f.face));
         if (first || !f.sameSize(last.pointSize))
-            words += QLatin1String("\\fs") + QString::number(std::lround(f.pointSize * 2));
+            words += QLatin1String("\\fs") + QString::number(halfPoints(f.pointSize));
         if (first || f.colour != last.colour)
             words += QLatin1String("\\cf") + QString::number(colours.indexOf(f.colour) + 1);
         if (first || f.bold != last.bold)
