@@ -10,9 +10,13 @@
 #include "newsletter/core/Versand.h"
 #include "support/TestFiles.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vcm;
 
@@ -124,6 +128,73 @@ private slots:
         QCOMPARE(b.felder(0)[Adressbuch::EMail], QString());
         QCOMPARE(Adressenbestand::aus({}).lines(), QStringList({"0", ""}));
         QVERIFY(!Austragungen::lesen(m_dir.filePath("fehlt.kiv")).enthaelt("1-1"));
+    }
+
+    // Two instances of the program on one project: one saves the book with idout.kiv over and
+    // over (as "Übernehmen" does), the other keeps opening it. Every save succeeds, every pair
+    // read comes from one save (both files carry its number), and so does the pair left on
+    // the disk.
+    void twoInstancesOnOneBook()
+    {
+        const ProjectFolder folder(m_dir.filePath("zwei"));
+        QVERIFY(QDir().mkpath(m_dir.filePath("zwei/newsletter/adressen")));
+        Adressenbestand b;
+        QStringList aus;
+        for (int i = 1; i <= 2000; ++i) {
+            b.zeilen << rec(QStringLiteral("1000-%1").arg(i), "V", "N", "", QStringLiteral("p%1@x.de").arg(i));
+            if (i % 10 == 0)
+                aus << QStringLiteral("1000-%1").arg(i);
+        }
+        aus << QString();
+        const auto save = [&](int n) {
+            b.zeile2 = QStringLiteral("Satz %1").arg(n);
+            aus.last() = QString::number(n);
+            return b.schreibenMit(folder, aus).ok;
+        };
+        QVERIFY(save(0));
+
+        int report[2];
+        QVERIFY(::pipe(report) == 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            int counts[2] = {0, 0}; // saves, failed saves
+            QElapsedTimer t;
+            t.start();
+            for (int n = 1; n <= 400 && t.elapsed() < 20000; ++n) {
+                ++counts[0];
+                if (!save(n))
+                    ++counts[1];
+            }
+            (void)!::write(report[1], counts, sizeof counts);
+            ::_exit(0);
+        }
+        int reads = 0, mixed = 0, unreadable = 0;
+        while (::waitpid(writer, nullptr, WNOHANG) == 0) {
+            const auto g = Adressenbestand::lesen(folder);
+            ++reads;
+            if (!g.bestand || !g.austragungen || g.austragungen->isEmpty())
+                ++unreadable;
+            else if (g.bestand->zeile2 != QStringLiteral("Satz ") + g.austragungen->last())
+                ++mixed;
+            ::usleep(300); // a window opens now and then, not back to back
+        }
+        int counts[2] = {0, -1};
+        QCOMPARE(::read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
+        ::close(report[0]);
+        ::close(report[1]);
+        qInfo("%d saves, %d failed; %d readings, %d mixed, %d unreadable", counts[0], counts[1], reads, mixed,
+              unreadable);
+        QVERIFY(counts[0] > 0);
+        QVERIFY(reads > 0);
+        QCOMPARE(counts[1], 0);
+        QCOMPARE(mixed, 0);
+        QCOMPARE(unreadable, 0);
+        const auto last = Adressenbestand::lesen(folder);
+        QVERIFY(last.bestand && last.austragungen);
+        QCOMPARE(last.bestand->zeile2, QStringLiteral("Satz %1").arg(counts[0]));
+        QCOMPARE(last.austragungen->last(), QString::number(counts[0]));
+        QCOMPARE(QDir(m_dir.filePath("zwei/newsletter/adressen")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"adressen.kiv", "idout.kiv"}));
     }
 
     void randomIds()
