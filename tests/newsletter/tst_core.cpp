@@ -176,7 +176,6 @@ private slots:
                 ++unreadable;
             else if (g.bestand->zeile2 != QStringLiteral("Satz ") + g.austragungen->last())
                 ++mixed;
-            ::usleep(300); // a window opens now and then, not back to back
         }
         int counts[2] = {0, -1};
         QCOMPARE(::read(report[0], counts, sizeof counts), ssize_t(sizeof counts));

@@ -767,7 +767,6 @@ private slots:
                 ++damaged;
             else if (const auto m = marks(pair); m.first != m.second)
                 ++mixed;
-            ::usleep(300); // a start or an opening now and then, not back to back
         }
         int counts[2] = {0, -1};
         QCOMPARE(::read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
