@@ -51,7 +51,6 @@ struct Recovery
     QString error; // the system's reason (Kept)
     QString kept;  // the old first file kept (Kept)
 
-    bool failed() const { return outcome == Outcome::Kept || outcome == Outcome::Busy; }
     // For the user when the old first file had to be kept; empty otherwise.
     QString message(const QString &firstName, const QString &secondName) const;
 };
