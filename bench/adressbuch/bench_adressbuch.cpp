@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         QTemporaryDir dir;
         ProjectFolder::setCurrent(ProjectFolder(dir.path()));
         QDir().mkpath(dir.filePath(QStringLiteral("newsletter/adressen")));
-        b.schreiben(ProjectFolder::current().path(Adressbuch::kAdressen));
+        b.schreiben(ProjectFolder::current());
         DataFile::writeLines(ProjectFolder::current().path(Adressbuch::kIdOut), idout);
         QElapsedTimer t;
         t.start();

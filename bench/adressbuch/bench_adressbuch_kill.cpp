@@ -3,12 +3,13 @@
 // does and checks that adressen.kiv and idout.kiv come from the same write and that nothing
 // is left beside them.
 //
-//   bench_adressbuch_kill [rounds] [--getrennt] [folder]
+//   bench_adressbuch_kill [rounds] [--getrennt] [project folder]
 //
 // --getrennt writes the two files one after the other, each replaced on its own (the way the
 // editor wrote them before), for comparison. Exit code 0 when every round ends with a
 // matching pair and nothing left over.
 #include "common/DataFile.h"
+#include "common/ProjectFolder.h"
 #include "newsletter/core/Adressbuch.h"
 
 #include <QDir>
@@ -29,15 +30,13 @@ namespace {
 const qint64 kBasis = 100000;
 
 // Write number n: the counter is kBasis + n, the last line of idout.kiv is n.
-bool write(const QString &dir, Adressenbestand &b, QStringList &aus, qint64 n, bool getrennt)
+bool write(const ProjectFolder &folder, Adressenbestand &b, QStringList &aus, qint64 n, bool getrennt)
 {
     b.Adresszaehler = kBasis + n;
     aus.last() = QString::number(n);
-    const QString buch = dir + QStringLiteral("/adressen.kiv");
-    const QString idout = dir + QStringLiteral("/idout.kiv");
     if (getrennt)
-        return b.schreiben(buch) && DataFile::writeLines(idout, aus).ok;
-    return b.schreibenMit(buch, idout, aus).ok;
+        return b.schreiben(folder) && DataFile::writeLines(folder.path(Adressbuch::kIdOut), aus).ok;
+    return b.schreibenMit(folder, aus).ok;
 }
 
 } // namespace
@@ -59,7 +58,9 @@ int main(int argc, char *argv[])
     }
     if (dir.isEmpty())
         dir = tmp.path();
-    QDir().mkpath(dir);
+    const ProjectFolder folder(dir);
+    const QString adressordner = folder.path(QStringLiteral("newsletter\\adressen"));
+    QDir().mkpath(adressordner);
     QTextStream out(stdout);
 
     Adressenbestand b;
@@ -77,7 +78,7 @@ int main(int argc, char *argv[])
 
     QElapsedTimer t;
     t.start();
-    if (!write(dir, b, aus, 0, getrennt)) {
+    if (!write(folder, b, aus, 0, getrennt)) {
         out << "the first write failed\n";
         return 2;
     }
@@ -93,20 +94,21 @@ int main(int argc, char *argv[])
         const pid_t child = ::fork();
         if (child == 0) {
             for (qint64 n = qint64(round) * 1000;; ++n)
-                write(dir, b, aus, n, getrennt);
+                write(folder, b, aus, n, getrennt);
         }
         ::usleep(useconds_t(QRandomGenerator::global()->bounded(1000, 2000 * dauer + 2000)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
 
         // The next opening of a window that reads the book.
-        const auto buch = Adressenbestand::lesen(dir + QStringLiteral("/adressen.kiv"));
-        const auto idout = DataFile::readLines(dir + QStringLiteral("/idout.kiv"));
+        const auto gelesen = Adressenbestand::lesen(folder);
+        const auto &buch = gelesen.bestand;
+        const auto &idout = gelesen.austragungen;
         if (!buch || !idout || idout->isEmpty() || buch->zeilen.size() != b.zeilen.size())
             ++unreadable;
         else if (buch->Adresszaehler - kBasis != idout->last().toLongLong())
             ++mixed;
-        const QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        const QStringList files = QDir(adressordner).entryList(QDir::Files | QDir::Hidden);
         if (files != QStringList{QStringLiteral("adressen.kiv"), QStringLiteral("idout.kiv")})
             ++leftovers;
     }

@@ -112,7 +112,7 @@ void makeProject(const QString &root, int count, int ftpPort, const QString &scr
         b.zeilen << Adressenbestand::zeileAus({id(i), "01.02.2024 10:00:00", "Frau", QStringLiteral("Erika%1").arg(i),
                                                "Müller", "Beispiel GmbH", "", "", "", "", "", "",
                                                QStringLiteral("erika%1@example.de").arg(i)});
-    b.schreiben(root + "/newsletter/adressen/adressen.kiv");
+    b.schreiben(ProjectFolder(root));
     DataFile::writeLines(root + "/newsletter/adressen/idout.kiv", {});
     DataFile::writeLines(root + "/newsletter/Info.txt", {"info@site.de", "Betreff", "", "Text"});
     DataFile::writeLines(root + "/zuzoruz.kiv", {"NL-Adresse=" + scriptBase, "Proxyserver=off"});
@@ -306,19 +306,20 @@ int main(int argc, char **argv)
     Adressenbestand b;
     b.zeile2 = QStringLiteral("Kopf");
     for (int i = 1; i <= 50000; ++i) {
-        const QString id = NeueAdressId(b.Adresszaehler);
+        const QString id = *NeueAdressId(b.Adresszaehler);
         b.zeilen << Adressenbestand::zeileAus({id, Zeitstempel(), "Frau", "Erika", "Müller", "Beispiel GmbH",
                                                "Hauptstraße 1", "Deutschland", "12345", "Musterstadt", "0123 456789",
                                                "Kunden,Presse", QStringLiteral("erika%1@example.de").arg(i)});
     }
-    const QString path = dir.filePath("adressen.kiv");
+    const ProjectFolder buchOrdner(dir.path());
+    QDir().mkpath(dir.filePath("newsletter/adressen"));
     QElapsedTimer t;
     t.start();
-    const bool written = b.schreiben(path);
+    const bool written = b.schreiben(buchOrdner);
     const double save = t.elapsed() / 1000.0;
     t.restart();
-    const auto read = Adressenbestand::lesen(path);
-    const Sendeliste list(*read, Austragungen());
+    const auto read = Adressenbestand::lesen(buchOrdner);
+    const Sendeliste list(read.bestand.value_or(Adressenbestand()), Austragungen(read.austragungen.value_or(QStringList())));
     const double load = t.elapsed() / 1000.0;
     std::printf("address book of 50000 addresses: save %.3f s%s, load and list %.3f s (%lld addresses) (goal: under 1 s each)\n",
                 save, written ? "" : " FAILED", load, (long long)list.adressen().size());

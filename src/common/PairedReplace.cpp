@@ -1,6 +1,7 @@
 #include "common/PairedReplace.h"
 
 #include "common/FileSync.h"
+#include "common/ProjectLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,13 @@ const QString kNoneSuffix = QStringLiteral(".vcm-ohne");
 
 using FileSync::renameOver;
 using FileSync::syncFolder;
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+const QString kBusy = QStringLiteral("Eine andere Instanz des Programms speichert gerade Dateien dieses Projekts.");
 
 // Writes the bytes to a new file and syncs them to the disk. The file takes the
 // permissions of `like` when that exists. On failure nothing is left behind.
@@ -55,15 +63,18 @@ bool writeSynced(const QString &path, const QByteArray &bytes, const QString &li
     return true;
 }
 
-// Puts the kept first file back; where none existed, the new one goes again.
-void restoreOld(const QString &path)
+// Puts the kept first file back; where none existed, the new one becomes a leftover again
+// (renamed, so that no moment leaves the new second file looking completable).
+bool restoreOld(const QString &path)
 {
     if (QFileInfo::exists(path + kNoneSuffix)) {
-        QFile::remove(path);
+        if (QFileInfo::exists(path) && !renameOver(path, path + kNewSuffix))
+            return false;
         QFile::remove(path + kNoneSuffix);
-        return;
+        QFile::remove(path + kNewSuffix);
+        return true;
     }
-    renameOver(path + kOldSuffix, path);
+    return renameOver(path + kOldSuffix, path);
 }
 
 // Keeps the current first file beside it: a hard link where the file system has them, else
@@ -84,10 +95,15 @@ bool keepOld(const QString &path)
 
 } // namespace
 
-Result replace(const QString &first, const QByteArray &firstBytes, const QString &second,
-               const QByteArray &secondBytes)
+Result replace(const QString &projectRoot, const QString &first, const QByteArray &firstBytes,
+               const QString &second, const QByteArray &secondBytes)
 {
     Result result;
+    ProjectLock lock(projectRoot);
+    if (!lock.lock()) {
+        result.error = kBusy;
+        return result;
+    }
     const QString dir = QFileInfo(first).absolutePath();
     const QString firstNew = first + kNewSuffix;
     const QString secondNew = second + kNewSuffix;
@@ -115,19 +131,20 @@ Result replace(const QString &first, const QByteArray &firstBytes, const QString
     }
     syncFolder(dir);
     if (!renameOver(firstNew, first)) {
-        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        result.error = systemReason();
         QFile::remove(firstNew);
         QFile::remove(secondNew);
         dropKept();
         return result;
     }
     if (!renameOver(secondNew, second)) {
-        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        result.error = systemReason();
         result.second = true;
         // The old first file goes back first: once the backup is gone, a leftover new
-        // second file is never completed.
-        restoreOld(first);
-        QFile::remove(secondNew);
+        // second file is never completed. Where it cannot go back, both stay for the next
+        // repair: the kept old file is the only copy of what the first file held.
+        if (restoreOld(first))
+            QFile::remove(secondNew);
         syncFolder(dir);
         return result;
     }
@@ -137,14 +154,19 @@ Result replace(const QString &first, const QByteArray &firstBytes, const QString
     return result;
 }
 
-Result replaceOne(const QString &path, const QByteArray &bytes)
+Result replaceOne(const QString &projectRoot, const QString &path, const QByteArray &bytes)
 {
     Result result;
+    ProjectLock lock(projectRoot);
+    if (!lock.lock()) {
+        result.error = kBusy;
+        return result;
+    }
     const QString fresh = path + kNewSuffix;
     if (!writeSynced(fresh, bytes, path, &result.error))
         return result;
     if (!renameOver(fresh, path)) {
-        result.error = QString::fromLocal8Bit(std::strerror(errno));
+        result.error = systemReason();
         QFile::remove(fresh);
         return result;
     }
@@ -153,26 +175,68 @@ Result replaceOne(const QString &path, const QByteArray &bytes)
     return result;
 }
 
-void recover(const QString &first, const QString &second)
+QString Recovery::message(const QString &firstName, const QString &secondName) const
 {
+    if (outcome != Outcome::Kept)
+        return {};
+    QString text = QStringLiteral("Eine unterbrochene Speicherung von %1 und %2 konnte weder abgeschlossen noch "
+                                  "rückgängig gemacht werden!")
+                       .arg(firstName, secondName);
+    if (!error.isEmpty())
+        text += QStringLiteral("\r\n") + error;
+    if (!kept.isEmpty())
+        text += QStringLiteral("\r\nDie vorige Fassung von %1 bleibt als %2 erhalten.").arg(firstName, firstName + kOldSuffix);
+    return text;
+}
+
+Recovery recover(const QString &projectRoot, const QString &first, const QString &second)
+{
+    Recovery r;
     const QString firstNew = first + kNewSuffix;
     const QString secondNew = second + kNewSuffix;
+    const auto leftovers = [&] {
+        return QFileInfo::exists(firstNew) || QFileInfo::exists(secondNew) || QFileInfo::exists(first + kOldSuffix)
+            || QFileInfo::exists(first + kNoneSuffix);
+    };
+    if (!leftovers())
+        return r;
+    // Another instance's replace leaves the same names while it runs: they are only ours to
+    // put right once it has let go.
+    ProjectLock lock(projectRoot);
+    if (!lock.lock()) {
+        r.outcome = Recovery::Outcome::Busy;
+        return r;
+    }
     const bool haveFirstNew = QFileInfo::exists(firstNew);
     const bool haveSecondNew = QFileInfo::exists(secondNew);
     const bool haveOld = QFileInfo::exists(first + kOldSuffix) || QFileInfo::exists(first + kNoneSuffix);
     if (!haveFirstNew && !haveSecondNew && !haveOld)
-        return;
+        return r; // the holder finished meanwhile
+    r.outcome = Recovery::Outcome::Undone;
+    if (!haveFirstNew && haveOld)
+        r.outcome = Recovery::Outcome::Completed;
     if (!haveFirstNew && haveSecondNew && haveOld) {
         // Cut short between the two renames: the new first file is in place and its second
         // file was complete and synced before the first rename.
-        if (!renameOver(secondNew, second))
-            restoreOld(first);
+        if (!renameOver(secondNew, second)) {
+            r.error = systemReason();
+            if (!restoreOld(first)) {
+                // Neither pair can be made whole: nothing is removed, the next repair tries again.
+                r.outcome = Recovery::Outcome::Kept;
+                if (QFileInfo::exists(first + kOldSuffix))
+                    r.kept = first + kOldSuffix;
+                syncFolder(QFileInfo(first).absolutePath());
+                return r;
+            }
+            r.outcome = Recovery::Outcome::PutBack;
+        }
     }
     QFile::remove(firstNew);
     QFile::remove(secondNew);
     QFile::remove(first + kOldSuffix);
     QFile::remove(first + kNoneSuffix);
     syncFolder(QFileInfo(first).absolutePath());
+    return r;
 }
 
 } // namespace vcm::PairedReplace

@@ -2,11 +2,13 @@
 #include "common/DataFile.h"
 #include "common/FileReplace.h"
 #include "common/OwnFiles.h"
+#include "common/PairedReplace.h"
 #include "common/ProjectLock.h"
 #include "common/ProjectFolder.h"
 #include "common/SettingsFile.h"
 #include "support/TestFiles.h"
 #include "support/FileSizeLimit.h"
+#include "support/PlainFileAccess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -396,6 +398,64 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, own);
         QCOMPARE(OwnFiles::isOwnName(name), own);
+    }
+
+    // A repair of a replace cut between its two renames that can complete it neither nor put
+    // the old first file back keeps every file it found: the kept old first file is the only
+    // copy of what that file held. Where the old file can go back, the old pair is whole again.
+    void repairKeepsTheOnlyOldCopy_data()
+    {
+        QTest::addColumn<bool>("firstMovable");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("files"); // name=content left in the folder
+        QTest::newRow("neither completed nor put back")
+            << false << int(PairedReplace::Recovery::Outcome::Kept)
+            << QStringList{"basis.kiv=neu", "basis.kiv.vcm-alt=alt", "produkt.kiv=alt", "produkt.kiv.vcm-neu=neu"};
+        QTest::newRow("put back") << true << int(PairedReplace::Recovery::Outcome::PutBack)
+                                  << QStringList{"basis.kiv=alt", "produkt.kiv=alt"};
+    }
+    void repairKeepsTheOnlyOldCopy()
+    {
+        QFETCH(bool, firstMovable);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        const QString daten = dir.filePath("daten");
+        QVERIFY(QDir().mkpath(daten));
+        writeRaw(daten + "/basis.kiv", "neu");
+        writeRaw(daten + "/basis.kiv.vcm-alt", "alt");
+        writeRaw(daten + "/produkt.kiv", "alt");
+        writeRaw(daten + "/produkt.kiv.vcm-neu", "neu");
+        // Files of another user in a folder with the sticky bit: nothing may be renamed over
+        // them, while the repair's own files can still be removed.
+        const uid_t other = 4242;
+        QVERIFY(::chmod(QFile::encodeName(daten).constData(), 01777) == 0);
+        if (::chown(QFile::encodeName(daten).constData(), other, other) != 0)
+            QSKIP("giving a file to another user needs root");
+        QVERIFY(::chown(QFile::encodeName(daten + "/produkt.kiv").constData(), other, other) == 0);
+        if (!firstMovable)
+            QVERIFY(::chown(QFile::encodeName(daten + "/basis.kiv").constData(), other, other) == 0);
+        PairedReplace::Recovery r;
+        {
+            test::PlainFileAccess plain(true);
+            QVERIFY(plain.ok());
+            r = PairedReplace::recover(dir.path(), daten + "/basis.kiv", daten + "/produkt.kiv");
+        }
+        QCOMPARE(int(r.outcome), outcome);
+        QStringList found;
+        for (const QString &name : QDir(daten).entryList(QDir::Files))
+            found << name + "=" + QString::fromLatin1(test::readBytes(daten + "/" + name));
+        QCOMPARE(found, files);
+        const QString message = r.message("daten\\basis.kiv", "daten\\produkt.kiv");
+        if (r.outcome == PairedReplace::Recovery::Outcome::Kept) {
+            QCOMPARE(r.kept, daten + "/basis.kiv.vcm-alt");
+            QVERIFY(message.startsWith("Eine unterbrochene Speicherung von daten\\basis.kiv und daten\\produkt.kiv "
+                                       "konnte weder abgeschlossen noch rückgängig gemacht werden!"));
+            QVERIFY(message.endsWith("Die vorige Fassung von daten\\basis.kiv bleibt als daten\\basis.kiv.vcm-alt "
+                                     "erhalten."));
+        } else {
+            QVERIFY(message.isEmpty());
+        }
     }
 
     // Another process holding the lock keeps this one out until it lets go or is killed; a

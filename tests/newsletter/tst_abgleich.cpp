@@ -95,6 +95,40 @@ private slots:
         QCOMPARE(b.zeile2, QStringLiteral("K"));
     }
 
+    // A counter 9 below its largest value takes 9 new addresses, the last with the largest
+    // value; a 10th would repeat an ID: the merge stops and says so instead of running over.
+    void counterAtTheTop_data()
+    {
+        QTest::addColumn<Regel>("regel");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("9 new, replace") << Regel::Ersetzen << 9 << true;
+        QTest::newRow("10 new, replace") << Regel::Ersetzen << 10 << false;
+        QTest::newRow("9 new, keep") << Regel::Behalten << 9 << true;
+        QTest::newRow("10 new, duplicates") << Regel::Duplikate << 10 << false;
+    }
+    void counterAtTheTop()
+    {
+        QFETCH(Regel, regel);
+        QFETCH(int, entries);
+        QFETCH(bool, fits);
+        const qint64 max = std::numeric_limits<qint64>::max();
+        Adressenbestand b = buch({adr("11-1", "Eva", "A", "eva@y.de")}, max - 9);
+        QStringList eintraege{ein("Eva2", "A", "eva@y.de")}; // matches: needs no ID
+        for (int i = 0; i < entries; ++i)
+            eintraege << ein("Neu", "", QStringLiteral("n%1@x.de").arg(i));
+        const auto r = Abgleich::zusammenfuehren(b, eintraege, regel, T, fest());
+        QCOMPARE(r.keineIdMehr, !fits);
+        QCOMPARE(b.Adresszaehler, max);
+        if (fits) {
+            QCOMPARE(b.zeilen.size(), 1 + entries + (regel == Regel::Duplikate ? 1 : 0));
+            QCOMPARE(b.felder(b.zeilen.size() - 1)[Adressbuch::ID], QStringLiteral("1000-9223372036854775807"));
+            QCOMPARE(b.lines().first(), QStringLiteral("9223372036854775807"));
+        }
+        for (qsizetype i = 0; i < b.zeilen.size(); ++i)
+            QVERIFY(!b.felder(i)[Adressbuch::ID].contains("--"));
+    }
+
     // Addresses without e-mail are never overwritten by an entry without one; a short address
     // line is matched by its padded fields and, when untouched, stays byte for byte.
     void blankAndShortLines()

@@ -2,6 +2,7 @@
 // a loopback FTP server, the editor, the import and the export.
 #include "Fenstertest.h"
 #include "support/FileSizeLimit.h"
+#include "support/PlainFileAccess.h"
 #include "support/TestFiles.h"
 #include "transfer/FtpTestServer.h"
 
@@ -28,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vcm;
 using Answer = MessageService::Answer;
@@ -210,6 +214,82 @@ private slots:
         click(&w2, "Cbt_Hinzufügen");
         QCOMPARE(child<QLineEdit>(&w2, "TB_ID")->text(), QStringLiteral("1000-14"));
         QCOMPARE(buch(), geschrieben);
+    }
+
+    // At the top of the counter the editor takes the last value, then refuses a new address
+    // with a message; the import refuses its new addresses as a whole and writes nothing.
+    void counterAtTheTop()
+    {
+        writeRaw(file("newsletter/adressen/adressen.kiv"),
+                 "9223372036854775806\r\nZeile 2\r\n" + rec("1-1", "Max", "max@x.de") + "\r\n");
+        writeRaw(file("newsletter/adressen/idout.kiv"), "");
+        {
+            Form_Newsletter_Bearb w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            auto *list = child<QListWidget>(&w, "LB_Adressen");
+            click(&w, "Cbt_Hinzufügen");
+            QCOMPARE(child<QLineEdit>(&w, "TB_ID")->text(), QStringLiteral("1000-9223372036854775807"));
+            QVERIFY(m_messages.isEmpty());
+            click(&w, "Cbt_Hinzufügen");
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages[0].text, QStringLiteral("Es sind keine freien Adress-IDs mehr vorhanden.\r\n"
+                                                        "Die Adresse wurde nicht angelegt."));
+            QCOMPARE(list->count(), 2);
+            QCOMPARE(child<QLineEdit>(&w, "TB_ID")->text(), QStringLiteral("1000-9223372036854775807"));
+            click(&w, "Cbt_OK");
+            QVERIFY(!w.isVisible());
+        }
+        const QByteArray voll = buch();
+        QVERIFY(voll.startsWith("9223372036854775807\r\nZeile 2\r\n"));
+        m_messages.clear();
+        const QString datei = file("import.txt");
+        writeRaw(datei, "E-Mail-Adresse\tVorname\r\nmax@x.de\tMaxi\r\nneu@n.de\tNina\r\n");
+        QVERIFY(!importiere(datei));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text,
+                 QStringLiteral("Es sind keine freien Adress-IDs mehr vorhanden.\r\nEs wurde nichts importiert."));
+        QCOMPARE(buch(), voll);
+    }
+
+    // A write of both files cut between its renames that can be neither completed nor undone
+    // (here: files of another user in a shared folder) is reported when the editor opens; the
+    // kept old book stays, and the editor does not write over the mixed pair.
+    void editorReportsAPairItCannotRepair()
+    {
+        const QString ordner = file("newsletter/adressen");
+        const QByteArray alt = "12\r\nZeile 2\r\n" + rec("1-1", "Max", "max@x.de") + "\r\n";
+        const QByteArray neu = "13\r\nZeile 2\r\n" + rec("1-1", "Max", "max@x.de") + "\r\n" + rec("1000-13", "Neu", "@Neu")
+            + "\r\n";
+        writeRaw(ordner + "/adressen.kiv", neu);
+        writeRaw(ordner + "/adressen.kiv.vcm-alt", alt);
+        writeRaw(ordner + "/idout.kiv", "");
+        writeRaw(ordner + "/idout.kiv.vcm-neu", "1-1\r\n");
+        const uid_t other = 4242;
+        QVERIFY(::chmod(QFile::encodeName(ordner).constData(), 01777) == 0);
+        if (::chown(QFile::encodeName(ordner).constData(), other, other) != 0)
+            QSKIP("giving a file to another user needs root");
+        for (const char *name : {"/adressen.kiv", "/idout.kiv"})
+            QVERIFY(::chown(QFile::encodeName(ordner + name).constData(), other, other) == 0);
+        test::PlainFileAccess plain(true);
+        QVERIFY(plain.ok());
+        Form_Newsletter_Bearb w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].text.startsWith(
+            "Eine unterbrochene Speicherung von newsletter\\adressen\\adressen.kiv und "
+            "newsletter\\adressen\\idout.kiv konnte weder abgeschlossen noch rückgängig gemacht werden!"));
+        QVERIFY(m_messages[0].text.endsWith("Die vorige Fassung von newsletter\\adressen\\adressen.kiv bleibt als "
+                                            "newsletter\\adressen\\adressen.kiv.vcm-alt erhalten."));
+        QCOMPARE(child<QListWidget>(&w, "LB_Adressen")->count(), 0);
+        click(&w, "Cbt_Übernehmen");
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[1].text, QStringLiteral("Der Adressenbestand konnte nicht gelesen werden\r\n"
+                                                    "und wird daher nicht überschrieben!"));
+        QCOMPARE(buch(), neu);
+        QCOMPARE(test::readBytes(ordner + "/adressen.kiv.vcm-alt"), alt);
+        QCOMPARE(test::readBytes(ordner + "/idout.kiv.vcm-neu"), QByteArray("1-1\r\n"));
     }
 
     // "Übernehmen" replaces the book and idout.kiv together: when idout.kiv cannot be written,

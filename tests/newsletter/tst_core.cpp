@@ -3,15 +3,20 @@
 #include "transfer/FtpTestServer.h"
 
 #include "common/Cp1252.h"
+#include "common/ProjectFolder.h"
 #include "newsletter/core/Adressbuch.h"
 #include "newsletter/core/NewsletterEinstellungen.h"
 #include "newsletter/core/Newsletterdatei.h"
 #include "newsletter/core/Versand.h"
 #include "support/TestFiles.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vcm;
 
@@ -41,49 +46,83 @@ private slots:
     // Counter, line 2 and the address lines come back as the rules say; line 2 byte for byte.
     void addressBookRoundTrip()
     {
-        const QString path = m_dir.filePath("adressen.kiv");
+        const ProjectFolder folder(m_dir.filePath("rund"));
+        const QString path = folder.path(Adressbuch::kAdressen);
         const QByteArray kopf = "Kopf \xE4\xF6\xFC\x80  ";
         writeRaw(path, "0012\r\n" + kopf + "\r\n");
-        auto b = Adressenbestand::lesen(path);
+        auto b = Adressenbestand::lesen(folder).bestand;
         QVERIFY(b);
         QCOMPARE(b->Adresszaehler, 12);
         QVERIFY(b->zeilen.isEmpty());
-        const QString id = NeueAdressId(b->Adresszaehler, [] { return 1000; });
+        const QString id = NeueAdressId(b->Adresszaehler, [] { return 1000; }).value();
         QCOMPARE(id, QStringLiteral("1000-13"));
         QStringList f{id, Zeitstempel(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), "Frau", "Anna\tB", "Ma\nier"};
         b->zeilen << Adressenbestand::zeileAus(f);
-        QVERIFY(b->schreiben(path));
+        QVERIFY(b->schreiben(folder));
         QCOMPARE(test::readBytes(path),
                  "13\r\n" + kopf + "\r\n1000-13\t05.03.2024 07:08:09\tFrau\tAnna B\tMa ier\t\t\t\t\t\t\t\t\r\n");
         // A deleted address does not give its counter value back.
         b->zeilen.clear();
-        QCOMPARE(NeueAdressId(b->Adresszaehler, [] { return 4711; }), QStringLiteral("4711-14"));
+        QCOMPARE(NeueAdressId(b->Adresszaehler, [] { return 4711; }).value(), QStringLiteral("4711-14"));
     }
 
+    // Line 1 gives the counter. Where it holds no number (or a negative one, as a counter
+    // that ran over once wrote it), the counter goes on after the IDs in use instead of
+    // starting again at 0; a number beyond the counter's range leaves no value to take.
     void counterLine_data()
     {
+        const qint64 max = std::numeric_limits<qint64>::max();
         QTest::addColumn<QByteArray>("line1");
+        QTest::addColumn<QStringList>("ids");   // IDs of the addresses
+        QTest::addColumn<QStringList>("idout"); // lines of idout.kiv
         QTest::addColumn<qint64>("counter");
-        QTest::newRow("leading zeros") << QByteArray("0012") << qint64(12);
-        QTest::newRow("no number") << QByteArray("abc") << qint64(0);
-        QTest::newRow("number then text") << QByteArray("7x") << qint64(7);
-        QTest::newRow("blank before") << QByteArray(" 42") << qint64(42);
-        QTest::newRow("beyond 32 bits") << QByteArray("4294967296") << qint64(4294967296LL);
-        QTest::newRow("empty") << QByteArray("") << qint64(0);
+        QTest::newRow("leading zeros") << QByteArray("0012") << QStringList{"1000-30"} << QStringList{} << qint64(12);
+        QTest::newRow("no number, empty book") << QByteArray("abc") << QStringList{} << QStringList{} << qint64(0);
+        QTest::newRow("no number") << QByteArray("abc") << QStringList{"1000-5", "2000-17", "x", "3-a"}
+                                   << QStringList{"3000-23", "4000-2"} << qint64(23);
+        QTest::newRow("number then text") << QByteArray("7x") << QStringList{} << QStringList{} << qint64(7);
+        QTest::newRow("blank before") << QByteArray(" 42") << QStringList{} << QStringList{} << qint64(42);
+        QTest::newRow("beyond 32 bits") << QByteArray("4294967296") << QStringList{} << QStringList{}
+                                        << qint64(4294967296LL);
+        QTest::newRow("empty") << QByteArray("") << QStringList{"1000-8"} << QStringList{} << qint64(8);
+        QTest::newRow("negative") << QByteArray("-5") << QStringList{"1000-3", "1000-4"} << QStringList{} << qint64(4);
+        QTest::newRow("run over") << QByteArray("-9223372036854775808")
+                                  << QStringList{"1234-9223372036854775807", "1234--9223372036854775808"}
+                                  << QStringList{} << max;
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << QStringList{} << QStringList{} << max;
+        QTest::newRow("one beyond the largest") << QByteArray("9223372036854775808") << QStringList{}
+                                                << QStringList{} << max;
+        QTest::newRow("far beyond") << QByteArray("99999999999999999999") << QStringList{} << QStringList{} << max;
     }
     void counterLine()
     {
         QFETCH(QByteArray, line1);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, idout);
         QFETCH(qint64, counter);
-        const QString path = m_dir.filePath("zaehler.kiv");
-        writeRaw(path, line1 + "\r\nK\r\n");
-        QCOMPARE(Adressenbestand::lesen(path)->Adresszaehler, counter);
+        const ProjectFolder folder(m_dir.filePath("zaehler"));
+        QByteArray book = line1 + "\r\nK\r\n";
+        for (const QString &id : ids)
+            book += rec(id, "V", "N", "", "a@b.de").toLatin1() + "\r\n";
+        writeRaw(folder.path(Adressbuch::kAdressen), book);
+        writeRaw(folder.path(Adressbuch::kIdOut), idout.join("\r\n").toLatin1());
+        auto b = Adressenbestand::lesen(folder).bestand;
+        QVERIFY(b);
+        QCOMPARE(b->Adresszaehler, counter);
+        // The next ID never repeats one in use, and the counter never runs over.
+        const auto next = NeueAdressId(b->Adresszaehler, [] { return 1000; });
+        if (counter == std::numeric_limits<qint64>::max()) {
+            QVERIFY(!next);
+            QCOMPARE(b->Adresszaehler, counter);
+        } else {
+            QCOMPARE(next.value_or(QString()), QStringLiteral("1000-%1").arg(counter + 1));
+        }
     }
 
     // Short and missing files never make a reader index past the end.
     void shortFiles()
     {
-        QVERIFY(!Adressenbestand::lesen(m_dir.filePath("fehlt.kiv")));
+        QVERIFY(!Adressenbestand::lesen(ProjectFolder(m_dir.filePath("fehlt"))).bestand);
         const Adressenbestand b = Adressenbestand::aus({"3", "K", "1-1\tx"});
         QCOMPARE(b.felder(0).size(), 13);
         QCOMPARE(b.felder(0)[Adressbuch::EMail], QString());
@@ -91,12 +130,78 @@ private slots:
         QVERIFY(!Austragungen::lesen(m_dir.filePath("fehlt.kiv")).enthaelt("1-1"));
     }
 
+    // Two instances of the program on one project: one saves the book with idout.kiv over and
+    // over (as "Übernehmen" does), the other keeps opening it. Every save succeeds, every pair
+    // read comes from one save (both files carry its number), and so does the pair left on
+    // the disk.
+    void twoInstancesOnOneBook()
+    {
+        const ProjectFolder folder(m_dir.filePath("zwei"));
+        QVERIFY(QDir().mkpath(m_dir.filePath("zwei/newsletter/adressen")));
+        Adressenbestand b;
+        QStringList aus;
+        for (int i = 1; i <= 2000; ++i) {
+            b.zeilen << rec(QStringLiteral("1000-%1").arg(i), "V", "N", "", QStringLiteral("p%1@x.de").arg(i));
+            if (i % 10 == 0)
+                aus << QStringLiteral("1000-%1").arg(i);
+        }
+        aus << QString();
+        const auto save = [&](int n) {
+            b.zeile2 = QStringLiteral("Satz %1").arg(n);
+            aus.last() = QString::number(n);
+            return b.schreibenMit(folder, aus).ok;
+        };
+        QVERIFY(save(0));
+
+        int report[2];
+        QVERIFY(::pipe(report) == 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            int counts[2] = {0, 0}; // saves, failed saves
+            QElapsedTimer t;
+            t.start();
+            for (int n = 1; n <= 400 && t.elapsed() < 20000; ++n) {
+                ++counts[0];
+                if (!save(n))
+                    ++counts[1];
+            }
+            (void)!::write(report[1], counts, sizeof counts);
+            ::_exit(0);
+        }
+        int reads = 0, mixed = 0, unreadable = 0;
+        while (::waitpid(writer, nullptr, WNOHANG) == 0) {
+            const auto g = Adressenbestand::lesen(folder);
+            ++reads;
+            if (!g.bestand || !g.austragungen || g.austragungen->isEmpty())
+                ++unreadable;
+            else if (g.bestand->zeile2 != QStringLiteral("Satz ") + g.austragungen->last())
+                ++mixed;
+        }
+        int counts[2] = {0, -1};
+        QCOMPARE(::read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
+        ::close(report[0]);
+        ::close(report[1]);
+        qInfo("%d saves, %d failed; %d readings, %d mixed, %d unreadable", counts[0], counts[1], reads, mixed,
+              unreadable);
+        QVERIFY(counts[0] > 0);
+        QVERIFY(reads > 0);
+        QCOMPARE(counts[1], 0);
+        QCOMPARE(mixed, 0);
+        QCOMPARE(unreadable, 0);
+        const auto last = Adressenbestand::lesen(folder);
+        QVERIFY(last.bestand && last.austragungen);
+        QCOMPARE(last.bestand->zeile2, QStringLiteral("Satz %1").arg(counts[0]));
+        QCOMPARE(last.austragungen->last(), QString::number(counts[0]));
+        QCOMPARE(QDir(m_dir.filePath("zwei/newsletter/adressen")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"adressen.kiv", "idout.kiv"}));
+    }
+
     void randomIds()
     {
         qint64 c = 0;
         const QRegularExpression re("^[1-9]\\d{3}-(\\d+)$");
         for (int i = 1; i <= 200; ++i) {
-            const auto m = re.match(NeueAdressId(c));
+            const auto m = re.match(NeueAdressId(c).value());
             QVERIFY(m.hasMatch());
             QCOMPARE(m.captured(1).toInt(), i);
         }

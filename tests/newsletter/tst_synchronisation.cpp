@@ -191,6 +191,27 @@ private slots:
         QCOMPARE(lokal("adressen.kiv").count("neu@x.de"), 1);
     }
 
+    // A counter one below its top takes one new address; a second one would repeat an ID:
+    // the run stops before anything is written, the server lists stay as they are.
+    void counterAtTheTop()
+    {
+        prepare();
+        const QByteArray buch = "9223372036854775806" + lokal("adressen.kiv").mid(4);
+        writeRaw(file("newsletter/adressen/adressen.kiv"), buch);
+        const QByteArray aus = lokal("idout.kiv");
+        const QByteArray in = m_srv->read(kIn);
+        const QByteArray out = m_srv->read(kOut);
+        QCOMPARE(run(Regel::Duplikate).ende, Ende::KeineIdMehr);
+        QCOMPARE(lokal("adressen.kiv"), buch);
+        QCOMPARE(lokal("idout.kiv"), aus);
+        QCOMPARE(m_srv->read(kIn), in);
+        QCOMPARE(m_srv->read(kOut), out);
+        // Under the replace rule the two entries for one new address need one ID.
+        QCOMPARE(run(Regel::Ersetzen).ende, Ende::Erfolg);
+        QVERIFY(lokal("adressen.kiv").startsWith("9223372036854775807\r\n"));
+        QVERIFY(lokal("adressen.kiv").contains("\n1000-9223372036854775807\t"));
+    }
+
     // A refused reset upload stops without touching the server list; rerunning makes no duplicates.
     void refusedReset()
     {

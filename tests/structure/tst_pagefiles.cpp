@@ -4,6 +4,7 @@
 #include "structure/pages/PageFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -12,6 +13,9 @@
 
 #include "support/TestFiles.h"
 #include "support/FileSizeLimit.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vcm;
 
@@ -705,6 +709,80 @@ private slots:
         PageFiles::LeseProdukt({"A"}, d);
         QVERIFY(PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, {{0, 1}}).ok);
         QCOMPARE(QDir(dir.filePath("daten")).entryList(QDir::Files), (QStringList{"basis.kiv", "produkt.kiv"}));
+    }
+
+    // Two instances of the program on one project: one saves the page files over and over,
+    // the other starts (the repair at start) and opens the page editor (the repair and the
+    // reading of both files) again and again. Every save succeeds, the two files read always
+    // come from one save (page text and block HTML carry its number), and so do the files
+    // left on the disk.
+    void twoInstancesOnOneProject()
+    {
+        QTemporaryDir dir;
+        const ProjectFolder folder(dir.path());
+        const auto save = [&](int n) {
+            PageData d;
+            d.reset();
+            d.BasisArray.clear();
+            QList<OutlineEntry> outline;
+            for (int i = 0; i < 300; ++i) {
+                BasisRecord r = NeueSeiteAnlegen(QStringLiteral("Standard"));
+                r.Text = QString::number(n);
+                r.Content.first().TextHTML = QString::number(n) + QString(200, QLatin1Char('x'));
+                outline.append({d.SeiteHinzufuegen(r), 1});
+            }
+            return PageFiles::SaveBasisAndContent(folder, d, outline).ok;
+        };
+        // The save numbers of the first page and of its block.
+        const auto marks = [](const PageFiles::PairRead &pair) {
+            PageData d;
+            PageFiles::LeseBasis(pair.basis.lines, d);
+            PageFiles::LeseProdukt(pair.produkt.lines, d);
+            return qMakePair(d.BasisArray.first().Text, d.BasisArray.first().Content.first().TextHTML.section('x', 0, 0));
+        };
+        QVERIFY(save(0));
+
+        int report[2];
+        QVERIFY(::pipe(report) == 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            int counts[2] = {0, 0}; // saves, failed saves
+            QElapsedTimer t;
+            t.start();
+            for (int n = 1; n <= 400 && t.elapsed() < 20000; ++n) {
+                ++counts[0];
+                if (!save(n))
+                    ++counts[1];
+            }
+            (void)!::write(report[1], counts, sizeof counts);
+            ::_exit(0);
+        }
+        int reads = 0, mixed = 0, damaged = 0;
+        while (::waitpid(writer, nullptr, WNOHANG) == 0) {
+            if (reads % 2)
+                PageFiles::recoverInterruptedSave(folder);
+            const PageFiles::PairRead pair = PageFiles::readPair(folder);
+            ++reads;
+            if (!pair.basis.read || !pair.produkt.read || pair.basis.damaged || pair.produkt.damaged)
+                ++damaged;
+            else if (const auto m = marks(pair); m.first != m.second)
+                ++mixed;
+        }
+        int counts[2] = {0, -1};
+        QCOMPARE(::read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
+        ::close(report[0]);
+        ::close(report[1]);
+        qInfo("%d saves, %d failed; %d readings, %d mixed, %d unreadable", counts[0], counts[1], reads, mixed, damaged);
+        QVERIFY(counts[0] > 0);
+        QVERIFY(reads > 0);
+        QCOMPARE(counts[1], 0);
+        QCOMPARE(mixed, 0);
+        QCOMPARE(damaged, 0);
+        const auto last = marks(PageFiles::readPair(folder));
+        QCOMPARE(last.first, QString::number(counts[0]));
+        QCOMPARE(last.second, QString::number(counts[0]));
+        QCOMPARE(QDir(dir.filePath("daten")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"basis.kiv", "produkt.kiv"}));
     }
 
     // A file that is no page file is told apart from a page file with a few odd lines.

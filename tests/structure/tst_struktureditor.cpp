@@ -31,10 +31,14 @@
 
 #include "support/Controls.h"
 #include "support/TestFiles.h"
+#include "support/PlainFileAccess.h"
 #include "support/EditingSurfaceTestMain.h"
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vcm;
 
@@ -213,6 +217,43 @@ private slots:
         f.Cbt_NeueSeite_Click();
         QVERIFY(f.Uebernehmen());
         QVERIFY(readFile("daten/basis.kiv").startsWith("A\t1\r\nKT/1\t0\tNeue Seite\t"));
+    }
+
+    // A save cut between its renames that can be neither completed nor undone (files of
+    // another user in a shared folder) is reported when the editor opens; the old basis.kiv
+    // stays beside it, and the two files, which may come from different saves, are written
+    // over only when the user agrees.
+    void unrepairableCutSaveIsReported()
+    {
+        const QString daten = m_dir->filePath("daten");
+        const QByteArray basisAlt = "A\t2\r\n" + pageLine("KT/1", "1", "Alt").toLatin1() + "\r\n";
+        const QByteArray basisNeu = "A\t3\r\n" + pageLine("KT/1", "1", "Neu").toLatin1() + "\r\n";
+        const QByteArray produktAlt = "A\r\n" + blockLine("1", "alt").toLatin1() + "\r\n";
+        writePageFiles(basisNeu, produktAlt);
+        QVERIFY(DataFile::writeBytes(daten + "/basis.kiv.vcm-alt", basisAlt));
+        QVERIFY(DataFile::writeBytes(daten + "/produkt.kiv.vcm-neu", "A\r\n" + blockLine("1", "neu").toLatin1() + "\r\n"));
+        const uid_t other = 4242;
+        QVERIFY(::chmod(QFile::encodeName(daten).constData(), 01777) == 0);
+        if (::chown(QFile::encodeName(daten).constData(), other, other) != 0)
+            QSKIP("giving a file to another user needs root");
+        for (const char *name : {"/basis.kiv", "/produkt.kiv"})
+            QVERIFY(::chown(QFile::encodeName(daten + name).constData(), other, other) == 0);
+        test::PlainFileAccess plain(true);
+        QVERIFY(plain.ok());
+        Form_Struktureditor f;
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[0].icon, MessageService::Icon::Critical);
+        QVERIFY(m_messages[0].text.startsWith("Eine unterbrochene Speicherung von daten\\basis.kiv und "
+                                              "daten\\produkt.kiv konnte weder abgeschlossen noch rückgängig "
+                                              "gemacht werden!"));
+        QVERIFY(m_messages[0].text.endsWith(
+            "Die vorige Fassung von daten\\basis.kiv bleibt als daten\\basis.kiv.vcm-alt erhalten."));
+        QVERIFY(m_messages[1].text.startsWith("Diese Seitendateien sind beschädigt"));
+        m_answer = MessageService::Answer::No;
+        QVERIFY(!f.Uebernehmen());
+        QCOMPARE(readFile("daten/basis.kiv"), basisNeu);
+        QCOMPARE(readFile("daten/produkt.kiv"), produktAlt);
+        QCOMPARE(readFile("daten/basis.kiv.vcm-alt"), basisAlt);
     }
 
     void loadShowsFirstPageAndIndexInfo()

@@ -14,7 +14,9 @@ namespace vcm::test {
 class PlainFileAccess
 {
 public:
-    PlainFileAccess()
+    // With `notOwner`, also the owner's privilege goes: in a folder with the sticky bit, files
+    // of another user can then be neither removed nor replaced.
+    explicit PlainFileAccess(bool notOwner = false)
     {
         m_head.version = _LINUX_CAPABILITY_VERSION_3;
         m_head.pid = 0;
@@ -22,6 +24,8 @@ public:
             return;
         __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
         lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        if (notOwner)
+            lowered[0].effective &= ~(1u << CAP_FOWNER);
         m_ok = ::syscall(SYS_capset, &m_head, lowered) == 0;
     }
     ~PlainFileAccess()

@@ -28,9 +28,13 @@ QStringList eintragFelder(const QString &zeile)
     return Fields::split(zeile);
 }
 
-QString neueAdresse(Adressenbestand &b, const QStringList &e, const QString &zeitstempel, const Zufallsquelle &zufall)
+std::optional<QString> neueAdresse(Adressenbestand &b, const QStringList &e, const QString &zeitstempel,
+                                   const Zufallsquelle &zufall)
 {
-    QStringList f{NeueAdressId(b.Adresszaehler, zufall), zeitstempel};
+    const auto id = NeueAdressId(b.Adresszaehler, zufall);
+    if (!id)
+        return std::nullopt;
+    QStringList f{*id, zeitstempel};
     f += e.mid(0, kEintragungFelder);
     return Adressenbestand::zeileAus(f);
 }
@@ -92,15 +96,21 @@ Ergebnis zusammenfuehren(Adressenbestand &b, const QStringList &eintragungen, Re
         }
         const QString key = schluessel(e[EMail - Anrede]);
         const QList<qsizetype> treffer = regel == Regel::Duplikate ? QList<qsizetype>() : index.value(key);
-        if (treffer.isEmpty() || regel == Regel::Ersetzen)
-            r.uebernommen << n;
         if (treffer.isEmpty()) {
-            b.zeilen << neueAdresse(b, e, zeitstempel, zufall);
+            const auto zeile = neueAdresse(b, e, zeitstempel, zufall);
+            if (!zeile) {
+                r.keineIdMehr = true;
+                return r;
+            }
+            r.uebernommen << n;
+            b.zeilen << *zeile;
             ++r.neu;
             if (regel != Regel::Duplikate)
                 index[key].append(b.zeilen.size() - 1);
             continue;
         }
+        if (regel == Regel::Ersetzen)
+            r.uebernommen << n;
         for (qsizetype i : treffer) {
             const QStringList a = b.felder(i);
             r.ersetzteIds << idForm(a[ID]);

@@ -27,6 +27,9 @@ struct Ergebnis
     // Indexes of the entries whose fields went into the book (as a new or a replaced
     // address), in entry order.
     QList<qsizetype> uebernommen;
+    // The counter had no value left for a new address (NeueAdressId): the merge stopped
+    // there, and the book must not be written.
+    bool keineIdMehr = false;
 };
 
 // The groups of an address united into the entry's groups (rule Ersetzen): the entry's

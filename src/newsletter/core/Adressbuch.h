@@ -6,9 +6,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace vcm {
+
+class ProjectFolder;
 
 // The address book files of newsletter\adressen\ (Windows-1252, CR LF, TAB-separated).
 namespace Adressbuch {
@@ -41,40 +44,71 @@ struct Adressenbestand
     QString zeile2;
     QStringList zeilen;
 
+    // The largest counter value: a book whose counter has reached it takes no new address,
+    // since the next ID would repeat one (see NeueAdressId).
+    static constexpr qint64 kZaehlerMax = std::numeric_limits<qint64>::max();
+
     // The 13 fields of address line i; a short line is padded with empty fields.
     QStringList felder(qsizetype i) const;
     static QStringList felderVon(const QString &zeile);
     // One address line of 13 fields; each field is cleaned of TAB and line breaks.
     static QString zeileAus(const QStringList &felder);
 
-    // Reads adressen.kiv. No value when the file is missing or unreadable. A file of fewer
-    // than two lines reads as far as it goes. A write of the book (with idout.kiv beside it,
-    // see schreibenMit) that was cut short is completed or undone first, its leftovers
+    // What a reading of the project's address book found (below).
+    struct Gelesen;
+    // Reads adressen.kiv and idout.kiv of the project together, so that both come from the
+    // same write, also while another instance of the program writes them: a write of both
+    // (see schreibenMit) that was cut short is completed or undone first, its leftovers
     // removed.
-    static std::optional<Adressenbestand> lesen(const QString &path);
-    static Adressenbestand aus(const QStringList &lines);
-    // The counter, line 2 and the addresses; replaced atomically, beside the book the way
-    // schreibenMit writes, so that a write cut short leaves nothing the next reading keeps.
+    static Gelesen lesen(const ProjectFolder &folder);
+    // The book from its lines. Line 1 gives the counter; where it holds no usable number (none,
+    // a negative one), the counter goes on from the highest one the IDs of the book and of
+    // `austragungen` use, so that no ID is made twice; a number too large for the counter
+    // leaves it at kZaehlerMax.
+    static Adressenbestand aus(const QStringList &lines, const QStringList &austragungen = {});
+    // The counter, line 2 and the addresses.
     QStringList lines() const;
-    bool schreiben(const QString &path, QString *error = nullptr) const;
+    // adressen.kiv of the project replaced on its own, atomically, beside the book the way
+    // schreibenMit writes, so that a write cut short leaves nothing the next reading keeps.
+    bool schreiben(const ProjectFolder &folder, QString *error = nullptr) const;
     // The book and the unsubscription list (one ID a line) replaced together, so that a
     // reader never finds a new book beside an old idout.kiv or the other way round, also
-    // after a crash half way.
+    // after a crash half way or while another instance reads them. Fails when another
+    // instance keeps them locked for too long.
     struct Geschrieben
     {
         bool ok = false;
         bool idout = false; // the failure concerns idout.kiv
         QString error;
     };
-    Geschrieben schreibenMit(const QString &path, const QString &idoutPath, const QStringList &austragungen) const;
+    Geschrieben schreibenMit(const ProjectFolder &folder, const QStringList &austragungen) const;
+};
+
+// What a reading of the project's address book found.
+struct Adressenbestand::Gelesen
+{
+    // adressen.kiv; no value when it is missing or unreadable. A file of fewer than two
+    // lines reads as far as it goes.
+    std::optional<Adressenbestand> bestand;
+    // idout.kiv, one ID a line; a missing file is an empty list, no value when unreadable.
+    std::optional<QStringList> austragungen;
+    // Another instance of the program kept the files locked: nothing was read.
+    bool gesperrt = false;
+    // A write cut short that could be neither completed nor undone: for the user. The
+    // files then do not belong together and nothing was read.
+    QString meldung;
 };
 
 // The random part of new IDs (1000..9999). Tests put in their own.
 using Zufallsquelle = std::function<int()>;
 Zufallsquelle systemZufall();
 
-// NeueAdressId: random part, "-", counter + 1 (the counter is advanced).
-QString NeueAdressId(qint64 &Adresszaehler, const Zufallsquelle &zufall = systemZufall());
+// NeueAdressId: random part, "-", counter + 1 (the counter is advanced). No value, and the
+// counter unchanged, when the counter is at kZaehlerMax: the IDs are only unique through it.
+std::optional<QString> NeueAdressId(qint64 &Adresszaehler, const Zufallsquelle &zufall = systemZufall());
+
+// The message for a book whose counter has no value left (see NeueAdressId).
+QString keineAdressIdMehr();
 
 // Zeitstempel: "DD.MM.YYYY hh:mm:ss", independent of the system's language settings.
 QString Zeitstempel(const QDateTime &when = QDateTime::currentDateTime());

@@ -5,7 +5,6 @@
 #include "transfer/engine/TransferSettings.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -36,8 +35,6 @@ Ergebnis ausfuehren(const ProjectFolder &folder, Abgleich::Regel regel, const In
         if (status)
             status(text);
     };
-    const QString adressen = folder.path(Adressbuch::kAdressen);
-    const QString idout = folder.path(Adressbuch::kIdOut);
     const QString liste1 = folder.path(Adressbuch::kNewslettIn);
     const QString liste2 = folder.path(Adressbuch::kNewslettOut);
     const QString kopf1 = folder.path(Adressbuch::kHeaderIn);
@@ -56,14 +53,15 @@ Ergebnis ausfuehren(const ProjectFolder &folder, Abgleich::Regel regel, const In
         return unvollstaendig(TransferSettingsFile::kIniName);
     const auto kopfIn = bytes(kopf1);
     const auto kopfOut = bytes(kopf2);
-    if (!Adressenbestand::lesen(adressen))
+    const auto vorab = Adressenbestand::lesen(folder);
+    r.meldung = vorab.meldung;
+    if (!vorab.bestand)
         return unvollstaendig(Adressbuch::kAdressen);
     if (!kopfIn)
         return unvollstaendig(Adressbuch::kHeaderIn);
     if (!kopfOut)
         return unvollstaendig(Adressbuch::kHeaderOut);
-    std::optional<QStringList> idoutZeilen = QStringList();
-    if (QFileInfo::exists(idout) && !(idoutZeilen = DataFile::readLines(idout)))
+    if (!vorab.austragungen)
         return unvollstaendig(Adressbuch::kIdOut);
     QTemporaryDir temp;
     if (!temp.isValid())
@@ -106,18 +104,26 @@ Ergebnis ausfuehren(const ProjectFolder &folder, Abgleich::Regel regel, const In
     const auto verarbeitet2 = bytes(liste2);
     const auto eingang = DataFile::readLines(liste1);
     const auto austragungenServer = DataFile::readLines(liste2);
-    auto bestand = Adressenbestand::lesen(adressen);
-    if (!verarbeitet1 || !verarbeitet2 || !eingang || !austragungenServer || !bestand)
+    // The book and idout.kiv as read together now: another instance may have written them
+    // since the check above.
+    auto gelesen = Adressenbestand::lesen(folder);
+    if (!gelesen.meldung.isEmpty())
+        r.meldung = gelesen.meldung;
+    auto &bestand = gelesen.bestand;
+    if (!verarbeitet1 || !verarbeitet2 || !eingang || !austragungenServer || !bestand || !gelesen.austragungen)
         return abbruch(Ende::Abgebrochen);
     const QString kopfzeile = DataFile::readLines(kopf1).value_or(QStringList()).value(0);
     const auto ergebnis = Abgleich::zusammenfuehren(*bestand, Abgleich::eingangsliste(*eingang, kopfzeile), regel,
                                                     Zeitstempel(), zufall);
     r.uebersprungen = ergebnis.uebersprungen;
+    if (ergebnis.keineIdMehr)
+        return abbruch(Ende::KeineIdMehr);
     melde(datenabgleich(4));
     // The book and the unsubscriptions go to the disk together: an address whose
     // subscription came in again is never left unsubscribed, nor the other way round.
-    const QStringList neuAus = Abgleich::austragungen(*idoutZeilen, *austragungenServer, ergebnis.ersetzteIds);
-    const auto geschrieben = bestand->schreibenMit(adressen, idout, neuAus);
+    const QStringList neuAus =
+        Abgleich::austragungen(*gelesen.austragungen, *austragungenServer, ergebnis.ersetzteIds);
+    const auto geschrieben = bestand->schreibenMit(folder, neuAus);
     if (!geschrieben.ok) {
         r.fehlt = geschrieben.idout ? Adressbuch::kIdOut : Adressbuch::kAdressen;
         return abbruch(Ende::NichtGespeichert);

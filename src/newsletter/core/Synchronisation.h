@@ -22,6 +22,7 @@ enum class Ende {
     Abgebrochen,         // a transfer failed
     NichtGespeichert,    // a local file could not be written: the server lists stay as they are
     ListeVeraendert,     // a server list changed otherwise than by appended lines: not reset
+    KeineIdMehr,         // the address counter has no value left for a new address: nothing written
 };
 
 struct Ergebnis
@@ -29,6 +30,7 @@ struct Ergebnis
     Ende ende = Ende::Abgebrochen;
     QString fehlt;         // what is missing (Unvollstaendig) or the file not written
     int uebersprungen = 0; // entries left out by the merge
+    QString meldung;       // a write of the book cut short that could not be put right
 };
 
 // The status texts, in order, come through `status`; pending window events are the

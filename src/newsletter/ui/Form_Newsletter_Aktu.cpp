@@ -100,6 +100,8 @@ void Form_Newsletter_Aktu::synchronisieren()
     const auto r = Synchronisation::ausfuehren(ProjectFolder::current(), regel, timeouts(),
                                                [this](const QString &t) { status(t); }, zufall());
     setRunning(false);
+    if (!r.meldung.isEmpty())
+        MessageService::exclamation(this, kMeldungstitel, r.meldung);
     using Synchronisation::Ende;
     switch (r.ende) {
     case Ende::Erfolg: {
@@ -138,6 +140,13 @@ void Form_Newsletter_Aktu::synchronisieren()
                                     QStringLiteral("Die Datei %1 kann nicht gespeichert werden!\r\n"
                                                    "Die Listen auf dem Server bleiben unverändert.")
                                         .arg(r.fehlt));
+        return;
+    case Ende::KeineIdMehr:
+        status(kAbgebrochen);
+        MessageService::exclamation(this, kMeldungstitel,
+                                    keineAdressIdMehr()
+                                        + QStringLiteral("\r\nDie neuen Eintragungen wurden nicht übernommen. "
+                                                         "Die Listen auf dem Server bleiben unverändert."));
         return;
     case Ende::ListeVeraendert:
         status(kAbgebrochen);

@@ -1,6 +1,5 @@
 #include "newsletter/ui/Form_Newsletter_Bearb.h"
 
-#include "common/DataFile.h"
 #include "common/Fields.h"
 #include "common/ProjectFolder.h"
 #include "common/StringArray.h"
@@ -219,10 +218,12 @@ Form_Newsletter_Bearb::Form_Newsletter_Bearb(QWidget *parent) : QDialog(parent)
 void Form_Newsletter_Bearb::laden()
 {
     const ProjectFolder &folder = ProjectFolder::current();
-    const QString pfad = folder.path(kAdressen);
-    const auto bestand = Adressenbestand::lesen(pfad);
-    // A book that exists but cannot be read is never overwritten from an empty editor.
-    m_unlesbar = !bestand && QFileInfo::exists(pfad);
+    const auto gelesen = Adressenbestand::lesen(folder);
+    const auto &bestand = gelesen.bestand;
+    // A book that exists but cannot be read is never overwritten from an empty editor; nor
+    // is one whose files could not be read together.
+    m_unlesbar = (!bestand && QFileInfo::exists(folder.path(kAdressen))) || !gelesen.austragungen
+        || gelesen.gesperrt || !gelesen.meldung.isEmpty();
     if (bestand) {
         m_zaehler = bestand->Adresszaehler;
         m_zeile2 = bestand->zeile2;
@@ -230,11 +231,10 @@ void Form_Newsletter_Bearb::laden()
         for (const QString &z : bestand->zeilen)
             m_adressen << Adressenbestand::felderVon(z);
     }
-    const QString idout = folder.path(kIdOut);
-    const auto aus = DataFile::readLines(idout);
-    m_unlesbar = m_unlesbar || (!aus && QFileInfo::exists(idout));
-    m_austragungen = aus.value_or(QStringList());
+    m_austragungen = gelesen.austragungen.value_or(QStringList());
     sortierenNach(EMail);
+    if (!gelesen.meldung.isEmpty())
+        MessageService::exclamation(this, kTitel, gelesen.meldung);
 }
 
 QListWidgetItem *Form_Newsletter_Bearb::eintragFuer(qsizetype index, const QString &text) const
@@ -324,8 +324,14 @@ void Form_Newsletter_Bearb::feldGeaendert(int box, const QString &text)
 
 void Form_Newsletter_Bearb::hinzufuegen()
 {
+    const auto id = NeueAdressId(m_zaehler, zufall());
+    if (!id) {
+        MessageService::exclamation(this, kTitel,
+                                    keineAdressIdMehr() + QStringLiteral("\r\nDie Adresse wurde nicht angelegt."));
+        return;
+    }
     QStringList a(Feldanzahl);
-    a[ID] = NeueAdressId(m_zaehler, zufall());
+    a[ID] = *id;
     a[Datum] = Zeitstempel();
     a[Vorname] = a[Nachname] = a[Firma] = QStringLiteral("Neu");
     a[EMail] = QStringLiteral("@Neu");
@@ -409,7 +415,7 @@ bool Form_Newsletter_Bearb::uebernehmen()
     b.zeilen.reserve(m_adressen.size());
     for (const QStringList &a : std::as_const(m_adressen))
         b.zeilen << Adressenbestand::zeileAus(a);
-    const auto g = b.schreibenMit(folder.path(kAdressen), folder.path(kIdOut), m_austragungen);
+    const auto g = b.schreibenMit(folder, m_austragungen);
     if (!g.ok)
         MessageService::exclamation(this, kTitel, QStringLiteral("Die Datei %1 kann nicht gespeichert werden!")
                                                       .arg(g.idout ? kIdOut : kAdressen));

@@ -77,10 +77,11 @@ void Form_Newsletter_Export::exportieren()
     };
     if (imAdressordner(ziel))
         return fehler(QStringLiteral("Die Dateien des Adressenbestands können nicht ersetzt werden."));
-    const auto bestand = Adressenbestand::lesen(ProjectFolder::current().path(Adressbuch::kAdressen));
+    const auto gelesen = Adressenbestand::lesen(ProjectFolder::current());
+    const auto &bestand = gelesen.bestand;
     const auto zeilen = bestand ? Tabellendatei::exportZeilen(*bestand, m_dialog.spalten.texte()) : std::nullopt;
     if (!zeilen)
-        return fehler();
+        return fehler(gelesen.meldung);
     // A typed name of an existing file is only replaced when the user agrees.
     if (QFileInfo::exists(ziel) && QFileInfo(ziel).absoluteFilePath() != QFileInfo(m_bestaetigt).absoluteFilePath()
         && MessageService::askYesNo(this, kTitel,

@@ -88,12 +88,20 @@ void Form_Newsletter_Import::importieren()
                                     QStringLiteral("Fehlerhafte E-Mail-Bezeichnung in der Import-Datei!"));
         return;
     }
-    const QString pfad = ProjectFolder::current().path(Adressbuch::kAdressen);
-    auto bestand = Adressenbestand::lesen(pfad);
+    const ProjectFolder &folder = ProjectFolder::current();
+    auto gelesen = Adressenbestand::lesen(folder);
+    if (!gelesen.meldung.isEmpty())
+        MessageService::exclamation(this, kTitel, gelesen.meldung);
+    auto &bestand = gelesen.bestand;
     if (zeilen.ergebnis != Tabellendatei::Import::Ok || !bestand)
         return unlesbar();
     const auto r = Abgleich::zusammenfuehren(*bestand, zeilen.zeilen, m_optionen.regel(), Zeitstempel(), zufall());
-    if (!bestand->schreiben(pfad))
+    if (r.keineIdMehr) {
+        MessageService::exclamation(this, kTitel,
+                                    keineAdressIdMehr() + QStringLiteral("\r\nEs wurde nichts importiert."));
+        return;
+    }
+    if (!bestand->schreiben(folder))
         return unlesbar();
     QApplication::restoreOverrideCursor();
     QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -143,9 +143,13 @@ void Form_Newsletter_Senden::setNewsletter(const QString &datei, const QString &
 void Form_Newsletter_Senden::load()
 {
     const ProjectFolder &folder = ProjectFolder::current();
-    const Adressenbestand bestand =
-        Adressenbestand::lesen(folder.path(Adressbuch::kAdressen)).value_or(Adressenbestand());
-    m_liste = Sendeliste(bestand, Austragungen::lesen(folder.path(Adressbuch::kIdOut)));
+    // The book and idout.kiv of one write: an address unsubscribed there is never sent to.
+    const auto gelesen = Adressenbestand::lesen(folder);
+    if (!gelesen.meldung.isEmpty())
+        MessageService::exclamation(this, kTitel, gelesen.meldung);
+    m_liste = gelesen.austragungen ? Sendeliste(gelesen.bestand.value_or(Adressenbestand()),
+                                                Austragungen(*gelesen.austragungen))
+                                   : Sendeliste();
     m_fuellt = true;
     LB_Gruppen->clear();
     for (const QString &g : m_liste.gruppen()) {

@@ -6,6 +6,7 @@
 #include "common/Numbers.h"
 #include "common/PairedReplace.h"
 #include "common/ProjectFolder.h"
+#include "common/ProjectLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -498,15 +499,39 @@ PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder
     const QString basisPath = basisFilePath(folder);
     QDir().mkpath(QFileInfo(basisPath).absolutePath());
     const PairedReplace::Result written =
-        PairedReplace::replace(basisPath, basisBytes, produktFilePath(folder), produktBytes);
+        PairedReplace::replace(folder.root(), basisPath, basisBytes, produktFilePath(folder), produktBytes);
     result.ok = written.ok;
     result.error = written.error;
     return result;
 }
 
-void PageFiles::recoverInterruptedSave(const ProjectFolder &folder)
+PairedReplace::Recovery PageFiles::recoverInterruptedSave(const ProjectFolder &folder)
 {
-    PairedReplace::recover(basisFilePath(folder), produktFilePath(folder));
+    return PairedReplace::recover(folder.root(), basisFilePath(folder), produktFilePath(folder));
+}
+
+QString PageFiles::recoveryMessage(const PairedReplace::Recovery &r)
+{
+    return r.message(QStringLiteral("daten\\basis.kiv"), QStringLiteral("daten\\produkt.kiv"));
+}
+
+PageFiles::PairRead PageFiles::readPair(const ProjectFolder &folder)
+{
+    PairRead pair;
+    // Held over the repair and both readings: another instance's save is wholly before or
+    // after them.
+    ProjectLock lock(folder.root());
+    const bool locked = lock.lock();
+    if (locked)
+        pair.repair = recoverInterruptedSave(folder);
+    pair.basis = readFile(Kind::Basis, basisFilePath(folder));
+    pair.produkt = readFile(Kind::Produkt, produktFilePath(folder));
+    if (!locked || pair.repair.outcome == PairedReplace::Recovery::Outcome::Kept) {
+        // The two files may come from different saves: saved over only when the user agrees.
+        pair.basis.damaged = pair.basis.read;
+        pair.produkt.damaged = pair.produkt.read;
+    }
+    return pair;
 }
 
 } // namespace vcm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/PairedReplace.h"
 #include "structure/pages/PageRecords.h"
 
 #include <QHash>
@@ -81,8 +82,23 @@ struct PageFiles
 
     // Temporary files a save cut short leaves in daten\. A save that had already replaced
     // daten\basis.kiv is completed (its produkt.kiv was written whole before), so the two
-    // files always belong together; every other leftover is removed. Run before reading.
-    static void recoverInterruptedSave(const ProjectFolder &folder);
+    // files always belong together; every other leftover is removed. Run before reading,
+    // under the project lock (another instance's save is left alone). Tells what it did; when
+    // neither completing nor undoing worked, the old basis.kiv stays beside it.
+    static PairedReplace::Recovery recoverInterruptedSave(const ProjectFolder &folder);
+    // The text for the user when a repair had to keep the old basis.kiv; empty otherwise.
+    static QString recoveryMessage(const PairedReplace::Recovery &r);
+
+    // Both page files as one save left them: under the project lock, a save cut short is put
+    // right, then both files are read. When the lock could not be had in time or the
+    // repair failed, the two files may belong to different saves: both count as damaged.
+    struct PairRead
+    {
+        FileRead basis;
+        FileRead produkt;
+        PairedReplace::Recovery repair;
+    };
+    static PairRead readPair(const ProjectFolder &folder);
 
     // variablen.kiv: one template a line, trimmed; lines starting with "{" or "}" skipped.
     static QStringList LeseVorlagen(const QStringList &lines);

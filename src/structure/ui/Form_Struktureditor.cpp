@@ -346,13 +346,13 @@ void Form_Struktureditor::Form_Load()
     for (const QString &v : m_vorlagen)
         Combo_Fu_Vorlage->addItem(v, v);
 
-    PageFiles::recoverInterruptedSave(folder);
     QStringList missing;
     m_damagedFiles.clear();
     const QString basisName = QStringLiteral("daten\\basis.kiv");
     const QString produktName = QStringLiteral("daten\\produkt.kiv");
-    const auto basis = PageFiles::readFile(PageFiles::Kind::Basis, folder.path(basisName));
-    const auto produkt = PageFiles::readFile(PageFiles::Kind::Produkt, folder.path(produktName));
+    const PageFiles::PairRead pair = PageFiles::readPair(folder);
+    const auto &basis = pair.basis;
+    const auto &produkt = pair.produkt;
     if (!basis.read)
         missing << basisName;
     if (!produkt.read)
@@ -377,6 +377,8 @@ void Form_Struktureditor::Form_Load()
     m_tree->addTopLevelItems(top);
     m_tree->setUpdatesEnabled(true);
 
+    if (const QString repair = PageFiles::recoveryMessage(pair.repair); !repair.isEmpty())
+        MessageService::critical(this, kTitle, repair);
     if (!missing.isEmpty())
         MessageService::exclamation(this, kTitle,
                                     QStringLiteral("Die Seitendateien konnten nicht gelesen werden:\n%1\n"
