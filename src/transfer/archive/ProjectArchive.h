@@ -20,6 +20,10 @@ QStringList roots();
 // file directly in "newsletter" (listed as "newsletter\*.*"), the eight files.
 const QStringList &replacedItems();
 
+// The extended-timestamp extra field of an entry: flags, then the modification time as
+// 32-bit seconds (the DOS time holds only even seconds).
+inline constexpr quint16 kExtendedTimestamp = 0x5455;
+
 // The local address book: these archive entries are never extracted (compared without
 // regard to case).
 const QStringList &keptAddressFiles();
