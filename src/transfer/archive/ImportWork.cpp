@@ -1,10 +1,14 @@
 #include "transfer/archive/ImportWork.h"
 
 #include "common/FileSync.h"
+#include "common/ProjectLock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -82,16 +86,40 @@ QString sysError(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-bool syncFolders(const QStringList &dirs, const std::function<void()> &pump)
+bool syncFolders(const QStringList &dirs, const std::function<void()> &pump, const SyncFolder &sync)
 {
-    return withEventsMeanwhile(
+    if (sync) {
+        for (const QString &dir : dirs)
+            if (!sync(dir))
+                return false;
+        return true;
+    }
+    // errno is the worker thread's own: it comes back with the result.
+    const int err = withEventsMeanwhile(
         [dirs] {
             for (const QString &dir : dirs)
                 if (!FileSync::syncFolder(dir))
-                    return false;
-            return true;
+                    return errno ? errno : EIO;
+            return 0;
         },
         pump);
+    errno = err;
+    return err == 0;
+}
+
+bool lockProject(ProjectLock &lock, const std::function<void()> &pump)
+{
+    if (!pump)
+        return lock.lock();
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock.tryLock()) {
+        if (waited.elapsed() >= ProjectLock::kDefaultWaitMs)
+            return false;
+        pump();
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 bool removeTree(const QString &path, const std::function<void()> &pump)
@@ -136,8 +164,8 @@ bool FolderLock::take()
 
 // ---------------------------------------------------------------------------------------
 
-Journal::Journal(QString root, QString work, std::function<void()> pump)
-    : m_root(std::move(root)), m_work(std::move(work)), m_pump(std::move(pump))
+Journal::Journal(QString root, QString work, std::function<void()> pump, SyncFolder sync)
+    : m_root(std::move(root)), m_work(std::move(work)), m_pump(std::move(pump)), m_sync(std::move(sync))
 {
 }
 
@@ -175,8 +203,37 @@ bool Journal::record(const std::vector<Move> &moves)
     return true;
 }
 
+QStringList Journal::changedFolders() const
+{
+    // A rename changes the entries of its source's and its target's folder; a folder made
+    // for the target is an entry of its own folder in turn, up to the project folder.
+    QSet<QString> folders;
+    for (const Move &m : m_moves) {
+        for (const QString &rel : {m.from, m.to}) {
+            QString dir = rel;
+            do {
+                const qsizetype slash = dir.lastIndexOf(QLatin1Char('/'));
+                dir = slash < 0 ? QString() : dir.left(slash);
+                folders.insert(dir);
+            } while (!dir.isEmpty());
+        }
+    }
+    // A folder no longer there (an emptied "alt" is removed before the undo is marked) or
+    // never made (the run was cut short before) holds nothing to sync.
+    QStringList out;
+    for (const QString &dir : std::as_const(folders)) {
+        const QString path = dir.isEmpty() ? m_root : absolute(m_root, dir);
+        if (isRealDir(path))
+            out << path;
+    }
+    out.sort();
+    return out;
+}
+
 bool Journal::mark(End end)
 {
+    if (!m_moves.empty() && !syncFolders(changedFolders(), m_pump, m_sync))
+        return false;
     if (m_fd < 0)
         m_fd = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (m_fd < 0 || !append((end == End::Done ? kDone : kUndone) + '\n'))
@@ -220,7 +277,9 @@ bool Journal::append(const QByteArray &text)
         left -= w;
     }
     const int fd = m_fd;
-    return withEventsMeanwhile([fd] { return ::fdatasync(fd) == 0; }, m_pump);
+    const int err = withEventsMeanwhile([fd] { return ::fdatasync(fd) == 0 ? 0 : errno; }, m_pump);
+    errno = err;
+    return err == 0;
 }
 
 // ---------------------------------------------------------------------------------------

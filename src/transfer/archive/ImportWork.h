@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+namespace vcm {
+class ProjectLock;
+}
+
 namespace vcm::ImportWork {
 
 // An import works in a folder of its own inside the project folder, ".import-XXXXXX": "neu"
@@ -50,8 +54,15 @@ auto withEventsMeanwhile(Call call, const std::function<void()> &pump) -> declty
     return result.get();
 }
 
-// Syncs the folders in turn; false (errno set) at the first that fails.
-bool syncFolders(const QStringList &dirs, const std::function<void()> &pump = {});
+// Syncs the folders in turn; false (errno set) at the first that fails. `sync`, where given,
+// syncs one folder instead of the system (tests), on this thread.
+using SyncFolder = std::function<bool(const QString &dir)>;
+bool syncFolders(const QStringList &dirs, const std::function<void()> &pump = {}, const SyncFolder &sync = {});
+
+// Takes the project lock for a swap or its undo, so that no save of the page files or the
+// address book in another instance of the program runs in between. Waits as long as a save
+// would, with the window's events running meanwhile.
+bool lockProject(ProjectLock &lock, const std::function<void()> &pump);
 
 // Removes a file or a folder with everything below it; links are removed, not followed.
 bool removeTree(const QString &path, const std::function<void()> &pump);
@@ -86,7 +97,7 @@ class Journal
 public:
     enum class End { None, Done, Undone };
 
-    Journal(QString root, QString work, std::function<void()> pump = {});
+    Journal(QString root, QString work, std::function<void()> pump = {}, SyncFolder sync = {});
     ~Journal();
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
@@ -99,7 +110,10 @@ public:
     bool create();
     // Records the renames about to be made; true once they are on the disk.
     bool record(const std::vector<Move> &moves);
-    // The renames recorded so far are made (Done) or put back (Undone).
+    // The renames recorded so far are made (Done) or put back (Undone). The folders whose
+    // entries they changed are synced first: a mark on the disk must never claim renames
+    // that are not, or the repair would remove the only copy. False (errno set) when a
+    // folder cannot be synced or the mark cannot be written; nothing is marked then.
     bool mark(End end);
     // Reads a journal left by an import that was cut short. A last line without its line
     // end was being written: its renames had not been started.
@@ -107,10 +121,12 @@ public:
 
 private:
     bool append(const QByteArray &text);
+    QStringList changedFolders() const;
 
     QString m_root;
     QString m_work; // relative to the root
     std::function<void()> m_pump;
+    SyncFolder m_sync;
     int m_fd = -1;
     std::vector<Move> m_moves;
     End m_end = End::None;

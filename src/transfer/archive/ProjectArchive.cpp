@@ -1,5 +1,6 @@
 #include "transfer/archive/ProjectArchive.h"
 
+#include "common/OwnFiles.h"
 #include "common/ProjectFolder.h"
 
 #include <QDir>
@@ -105,6 +106,14 @@ EntryCheck checkEntryName(const QString &raw)
     }
     c.name = parts.join(QLatin1Char('/'));
     c.verdict = Verdict::Extract;
+    // A save's leftover taken over from another installation would be completed over the
+    // project's own file at its next reading.
+    for (const QString &p : std::as_const(parts)) {
+        if (OwnFiles::isOwnName(p)) {
+            c.verdict = Verdict::OwnFile;
+            return c;
+        }
+    }
     // Nothing lands on or below the local address book's names: an entry below one of them
     // would otherwise ask to overwrite the address file with a folder, a file of the folder's
     // name to overwrite the folder with all of them.
@@ -185,8 +194,9 @@ struct ExportWalk
             const QStringList names =
                 dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
             for (const QString &child : names) {
-                // Hidden files stay out, as the classic archiver leaves them out.
-                if (child.startsWith(QLatin1Char('.')))
+                // Hidden files stay out, as the classic archiver leaves them out; so do the
+                // program's own leftovers and work folders.
+                if (child.startsWith(QLatin1Char('.')) || OwnFiles::isOwnName(child))
                     continue;
                 visit(name + QLatin1Char('/') + child, dir.filePath(child), canonical);
             }

@@ -2,12 +2,14 @@
 
 #include "common/FileSync.h"
 #include "common/ProjectFolder.h"
+#include "common/ProjectLock.h"
 #include "transfer/archive/ImportWork.h"
 #include "transfer/engine/TransferSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -87,6 +89,9 @@ std::optional<time_t> extendedTime(zip_t *za, zip_uint64_t index)
     }
     return std::nullopt;
 }
+
+const QString kProjectBusy =
+    QStringLiteral("Die Projektdaten werden gerade von einer anderen Instanz des Programms gespeichert.");
 
 struct ZipCloser
 {
@@ -228,29 +233,37 @@ private:
             case ProjectArchive::Verdict::Outside:
                 m_r.messages << QStringLiteral("Übersprungen (keine Projektdaten): ") + raw;
                 continue;
+            case ProjectArchive::Verdict::OwnFile:
+                m_r.messages << QStringLiteral("Übersprungen (Arbeitsdatei des Programms): ") + raw;
+                continue;
             case ProjectArchive::Verdict::Extract:
                 break;
             }
-            if (!m_archiveName.isEmpty() && sameOrBelow(check.name, m_archiveName)) {
+            QString name = check.name;
+            if (!takeName(name, check.folder)) {
+                m_r.messages << QStringLiteral("Übersprungen (doppelter Name): ") + raw;
+                continue;
+            }
+            if (!m_archiveName.isEmpty() && sameOrBelow(name, m_archiveName)) {
                 m_r.messages << QStringLiteral("Übersprungen (das importierte Archiv): ") + raw;
                 continue;
             }
             if (symlink) {
                 m_r.messages << QStringLiteral("Übersprungen (symbolische Verknüpfung): ") + raw;
-                m_carried << check.name;
+                m_carried << name;
                 continue;
             }
             if (st.encryption_method != ZIP_EM_NONE) {
                 m_r.messages << QStringLiteral("Übersprungen (verschlüsselt): ") + raw;
-                m_carried << check.name;
+                m_carried << name;
                 continue;
             }
-            Planned p{idx, check.name, check.folder, st.comp_method == ZIP_CM_STORE,
-                      check.folder ? 0 : qint64(st.size), st.mtime};
+            Planned p{idx, name, check.folder, st.comp_method == ZIP_CM_STORE, check.folder ? 0 : qint64(st.size),
+                      st.mtime};
             if (const auto t = extendedTime(za, idx))
                 p.mtime = *t;
-            if (check.name == QLatin1String("zevedo.ini") || check.name.startsWith(QLatin1String("daten/")) ||
-                check.name == QLatin1String("daten"))
+            if (name == QLatin1String("zevedo.ini") || name.startsWith(QLatin1String("daten/")) ||
+                name == QLatin1String("daten"))
                 projectData = true;
             m_needed += p.size;
             m_plan.push_back(p);
@@ -258,6 +271,34 @@ private:
         if (!projectData)
             return fail(ProjektImport::NoProjectData,
                         QStringLiteral("Das Archiv enthält keine Projektdaten (weder \"daten\" noch \"zevedo.ini\")."));
+        return true;
+    }
+
+    // The program reads project paths without regard to case, so two entries whose names
+    // differ in case only would leave it to chance which one it uses: the first one's
+    // spelling of a folder takes in the later entries below it, and a later entry of a name
+    // already taken is left out. False for such an entry; else `name` gets the spelling
+    // taken.
+    bool takeName(QString &name, bool folder)
+    {
+        const QStringList parts = name.split(QLatin1Char('/'));
+        QString spelled;
+        QString key;
+        for (qsizetype k = 0; k < parts.size(); ++k) {
+            const bool last = k == parts.size() - 1;
+            key += (k ? QStringLiteral("/") : QString()) + parts[k].toLower();
+            const auto taken = m_taken.constFind(key);
+            if (taken == m_taken.cend()) {
+                spelled += (k ? QStringLiteral("/") : QString()) + parts[k];
+                m_taken.insert(key, {spelled, folder || !last});
+                continue;
+            }
+            // One folder given twice is one folder; any other second use of a name is not.
+            if (last && !(folder && taken->folder))
+                return false;
+            spelled = taken->spelling;
+        }
+        name = spelled;
         return true;
     }
 
@@ -394,7 +435,10 @@ private:
     // 3. The swap, every rename recorded in the journal before it is made.
     bool swap()
     {
-        m_journal = std::make_unique<Journal>(m_root, m_workName, pumpFunction());
+        m_projectLock = std::make_unique<ProjectLock>(m_root);
+        if (!lockProject(*m_projectLock, pumpFunction()))
+            return fail(ProjektImport::Failed, kProjectBusy);
+        m_journal = std::make_unique<Journal>(m_root, m_workName, pumpFunction(), m_options.syncFolder);
         if (!m_journal->create())
             return fail(ProjektImport::Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + sysError(errno));
         // From here on the journal, not the temporary folder, decides what is removed.
@@ -406,6 +450,8 @@ private:
         // Done: from here on an interruption only leaves the old items to be removed.
         if (!m_journal->mark(Journal::End::Done))
             return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + sysError(errno));
+        // The project is whole again: saves of other instances need not wait for the removal.
+        m_projectLock->unlock();
         return true;
     }
 
@@ -553,9 +599,16 @@ private:
     std::unique_ptr<zip_t, ZipCloser> m_za;
     std::vector<Planned> m_plan;
     QStringList m_carried;
+    struct Taken
+    {
+        QString spelling;
+        bool folder = false;
+    };
+    QHash<QString, Taken> m_taken; // by lower-case name
     qint64 m_needed = 0;
     std::unique_ptr<QTemporaryDir> m_workDir;
     std::unique_ptr<FolderLock> m_lock;
+    std::unique_ptr<ProjectLock> m_projectLock;
     std::unique_ptr<Journal> m_journal;
     QString m_workName;
     QString m_stage;      // the extracted archive
@@ -575,6 +628,7 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
     const QStringList names = QDir(projectRoot).entryList({QStringLiteral(".import-*")},
                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     bool ok = true;
+    QStringList problems;
     for (const QString &name : names) {
         if (!isWorkFolderName(name) || !isRealDir(absolute(projectRoot, name)))
             continue;
@@ -583,11 +637,17 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
             continue;
         Journal journal(projectRoot, name, pump);
         QString why;
+        ProjectLock projectLock(projectRoot);
         if (lexists(journal.path())) {
             // Without its journal the old items could not be told apart: the folder stays.
             if (!journal.read()) {
                 why = QStringLiteral("Das Protokoll des abgebrochenen Imports kann nicht gelesen werden: ") +
-                      journal.path();
+                      journal.path() + QStringLiteral("; die bisherigen Projektdaten liegen in \"") +
+                      absolute(projectRoot, name) + QLatin1Char('/') + kOldFolder + QStringLiteral("\".");
+                ok = false;
+            } else if (journal.end() == Journal::End::None && !lockProject(projectLock, pump)) {
+                // Undone at the next start, or before the next import.
+                why = kProjectBusy;
                 ok = false;
             } else if (finishSwap(projectRoot, journal, pump, &why) == Finish::Broken) {
                 ok = false;
@@ -596,9 +656,11 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
             // Cut short while extracting: nothing of the project is in it.
             removeTree(absolute(projectRoot, name), pump);
         }
-        if (problem && !why.isEmpty())
-            *problem = why;
+        if (!why.isEmpty())
+            problems << why;
     }
+    if (problem)
+        *problem = problems.join(QLatin1Char('\n'));
     return ok;
 }
 
