@@ -1,26 +1,40 @@
 // Project export and import beside Info-ZIP on the same generated project of about 100 MB
-// (pictures that do not compress, data files that do). Goals: export at most 1.2 times
-// "zip -r -9", import at most 1.5 times "unzip", and the import window's events run at least
-// every 100 ms (the longest time between two calls of the import's event pump). Prints all
-// three; a second argument adds one large file of that many MB (a film in "download").
+// (pictures that do not compress, data files that do), three runs of each. Goals: export at
+// most 1.2 times "zip -r -9", import at most 1.5 times "unzip", and the import window's
+// events run at least every 100 ms. The import runs through the import window as a user
+// starts it (the archive chosen with "Durchsuchen", then "Importieren", until the status box
+// says it has ended); a zero timer, which fires at every pass of the event loop, measures the
+// longest time the window goes without events. Prints every run; a second argument adds one
+// large file of that many MB (a film in "download").
 //
 //   build/bench/archive/bench_archive [megabytes] [large file megabytes]
 
 #include "BenchFiles.h"
+#include "../RunTimes.h"
+#include "common/ProjectFolder.h"
+#include "common/ui/MessageService.h"
 #include "transfer/archive/ProjectArchive.h"
+#include "transfer/engine/PasswordProtection.h"
+#include "transfer/ui/ArchiveDialogs.h"
+#include "transfer/ui/Form_Datei_Import.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <random>
 
 using namespace vcm;
+using bench::timeText;
 using bench::writeFile;
 
 namespace {
@@ -75,18 +89,71 @@ double run(const QString &program, const QStringList &args, const QString &dir)
     return s;
 }
 
+struct WindowRun
+{
+    double seconds = 0;
+    double longestPauseMs = 0;
+};
+
+// One import through the window into an empty project folder, as a user runs it.
+WindowRun importThroughWindow(const QString &archive, const QString &target)
+{
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    ProjectFolder::setCurrent(ProjectFolder(target));
+    ArchiveDialogs::setChooser([archive](ArchiveDialogs::Mode) { return archive; });
+    Form_Datei_Import window;
+    window.show();
+    QApplication::processEvents();
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Cbt_Durchsuchen")), Qt::LeftButton);
+
+    WindowRun result;
+    QElapsedTimer sinceEvents;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        result.longestPauseMs = std::max(result.longestPauseMs, sinceEvents.nsecsElapsed() / 1e6);
+        sinceEvents.start();
+    });
+    probe.start();
+    QElapsedTimer clock;
+    clock.start();
+    sinceEvents.start();
+    // The import runs inside the click, letting the window's events through as it goes.
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Cbt_Importieren")), Qt::LeftButton);
+    const auto *status = window.findChild<QPlainTextEdit *>(QStringLiteral("TB_Status"));
+    while (window.isBusy() || !status->toPlainText().endsWith(QStringLiteral("Importieren abgeschlossen!"))) {
+        if (!window.isBusy()) {
+            std::fprintf(stderr, "import failed:\n%s\n", qPrintable(status->toPlainText().right(2000)));
+            std::exit(2);
+        }
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    result.seconds = clock.nsecsElapsed() / 1e9;
+    result.longestPauseMs = std::max(result.longestPauseMs, sinceEvents.nsecsElapsed() / 1e6);
+    probe.stop();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int megabytes = argc > 1 ? std::atoi(argv[1]) : 100;
     const int largeMegabytes = argc > 2 ? std::atoi(argv[2]) : 0;
+    constexpr int kRuns = 3;
     if (!QFile::exists(QStringLiteral("/usr/bin/zip")) || !QFile::exists(QStringLiteral("/usr/bin/unzip"))) {
         std::fprintf(stderr, "needs /usr/bin/zip and /usr/bin/unzip\n");
         return 2;
     }
-    QTemporaryDir work;
+    QTemporaryDir work, keys;
+    PasswordProtection::setKeyFolder(keys.path());
+    // The window's message boxes (the FTP password of the generated settings cannot be read
+    // here) are answered at once.
+    MessageService::setHandler([](const MessageService::Message &) { return MessageService::Answer::Ok; });
     const QString project = work.filePath(QStringLiteral("projekt"));
     std::printf("generating %d MB ...\n", megabytes);
     generate(project, megabytes);
@@ -110,52 +177,52 @@ int main(int argc, char **argv)
 
     // Export, then zip -r -9 on the same tree (the same roots, that exist).
     const QString ours = work.filePath(QStringLiteral("ours.zip"));
-    QElapsedTimer t;
-    t.start();
-    ProjektExport exporter;
-    if (exporter.run(project, ours) != 0) {
-        std::fprintf(stderr, "export failed\n");
-        return 2;
-    }
-    const double exportSeconds = t.nsecsElapsed() / 1e9;
     QStringList zipArgs{QStringLiteral("-r"), QStringLiteral("-9"), QStringLiteral("-q"), work.filePath(QStringLiteral("info.zip"))};
     for (const QString &r : ProjectArchive::roots())
         if (QFileInfo::exists(project + QLatin1Char('/') + r))
             zipArgs << r;
-    const double zipSeconds = run(QStringLiteral("/usr/bin/zip"), zipArgs, project);
-
-    // Import our archive into an empty project, then unzip the same archive.
-    const QString target = work.filePath(QStringLiteral("ziel"));
-    QDir().mkpath(target);
-    t.start();
-    ProjektImport importer;
-    QElapsedTimer sincePump;
-    qint64 longestPause = 0;
-    sincePump.start();
-    importer.pumpEvents = [&] {
-        longestPause = qMax(longestPause, sincePump.nsecsElapsed());
-        sincePump.start();
-    };
-    const auto r = importer.run(target, ours);
-    longestPause = qMax(longestPause, sincePump.nsecsElapsed());
-    const double importSeconds = t.nsecsElapsed() / 1e9;
-    if (!r.ok) {
-        std::fprintf(stderr, "import failed: %s\n", qPrintable(r.messages.join(QLatin1Char('\n'))));
-        return 2;
+    QList<double> exportTimes, zipTimes;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ProjektExport exporter;
+        if (exporter.run(project, ours) != 0) {
+            std::fprintf(stderr, "export failed\n");
+            return 2;
+        }
+        exportTimes << t.nsecsElapsed() / 1e9;
+        QFile::remove(work.filePath(QStringLiteral("info.zip")));
+        zipTimes << run(QStringLiteral("/usr/bin/zip"), zipArgs, project);
     }
-    const QString unpacked = work.filePath(QStringLiteral("unzip"));
-    QDir().mkpath(unpacked);
-    const double unzipSeconds =
-        run(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-q"), ours, QStringLiteral("-d"), unpacked}, work.path());
 
-    const double exportRatio = exportSeconds / zipSeconds;
-    const double importRatio = importSeconds / unzipSeconds;
-    std::printf("export %.2f s, zip -r -9 %.2f s: ratio %.2f (goal <= 1.2) %s\n", exportSeconds, zipSeconds,
-                exportRatio, exportRatio <= 1.2 ? "ok" : "MISSED");
-    std::printf("import %.2f s, unzip %.2f s: ratio %.2f (goal <= 1.5) %s\n", importSeconds, unzipSeconds,
-                importRatio, importRatio <= 1.5 ? "ok" : "MISSED");
-    const double pauseMs = longestPause / 1e6;
-    std::printf("import: longest time without window events %.1f ms (goal <= 100) %s\n", pauseMs,
-                pauseMs <= 100 ? "ok" : "MISSED");
+    // Our archive imported through the window into an empty project, then unzipped.
+    const QString target = work.filePath(QStringLiteral("ziel"));
+    const QString unpacked = work.filePath(QStringLiteral("unzip"));
+    QList<double> importTimes, unzipTimes, pauses; // pauses in ms
+    for (int i = 0; i < kRuns; ++i) {
+        const WindowRun w = importThroughWindow(ours, target);
+        importTimes << w.seconds;
+        pauses << w.longestPauseMs;
+        QDir(target).removeRecursively();
+        QDir(unpacked).removeRecursively();
+        QDir().mkpath(unpacked);
+        unzipTimes << run(QStringLiteral("/usr/bin/unzip"), {QStringLiteral("-q"), ours, QStringLiteral("-d"), unpacked},
+                          work.path());
+        QDir(unpacked).removeRecursively();
+    }
+
+    const double exportRatio = bench::median(exportTimes) / bench::median(zipTimes);
+    const double importRatio = bench::median(importTimes) / bench::median(unzipTimes);
+    const double pauseMs = *std::max_element(pauses.begin(), pauses.end());
+    std::printf("export %s\nzip -r -9 %s\n  ratio of the medians %.2f (goal <= 1.2) %s\n", qPrintable(timeText(exportTimes, 2)),
+                qPrintable(timeText(zipTimes, 2)), exportRatio, exportRatio <= 1.2 ? "ok" : "MISSED");
+    std::printf("import window %s\nunzip %s\n  ratio of the medians %.2f (goal <= 1.5) %s\n",
+                qPrintable(timeText(importTimes, 2)), qPrintable(timeText(unzipTimes, 2)), importRatio,
+                importRatio <= 1.5 ? "ok" : "MISSED");
+    QStringList pauseRuns;
+    for (double p : pauses)
+        pauseRuns << QString::number(p, 'f', 1);
+    std::printf("import window: longest time without events %s ms, worst %.1f ms (goal <= 100) %s\n",
+                qPrintable(pauseRuns.join(QLatin1Char(' '))), pauseMs, pauseMs <= 100 ? "ok" : "MISSED");
     return exportRatio <= 1.2 && importRatio <= 1.5 && pauseMs <= 100 ? 0 : 1;
 }

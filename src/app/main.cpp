@@ -3,11 +3,10 @@
 #include "common/ui/WindowRegistry.h"
 #include "shell/Modul_Declare.h"
 #include "shell/ShellWindows.h"
+#include "shell/startup/StartRepair.h"
 
 #include "structure/StructureWindows.h"
-#include "structure/pages/PageFiles.h"
 #include "transfer/TransferWindows.h"
-#include "transfer/archive/ProjectArchive.h"
 #include "modules/ModuleWindows.h"
 #include "newsletter/NewsletterWindows.h"
 #include "structure/zovedit/EditingSurfaceSetup.h"
@@ -49,11 +48,7 @@ int main(int argc, char *argv[])
     vcm::registerNewsletterWindows();
 
     const vcm::ProjectFolder folder = vcm::ProjectFolder::fromApplication();
-    // A save of the page files cut short is completed or undone before anything reads or
-    // publishes them.
-    vcm::PageFiles::recoverInterruptedSave(folder);
-    // So is a project import cut short: undone from its journal, its work folder removed.
-    vcm::ProjektImport::recoverInterrupted(folder.root());
+    vcm::repairAtStart(folder);
     vcm::Main(folder);
     const int rc = app.exec();
     // Windows closed last go before the application does: an editing surface must not

@@ -3,6 +3,8 @@
 #include "FtpTestServer.h"
 
 #include "common/DataFile.h"
+#include "common/PairedReplace.h"
+#include "common/ProjectLock.h"
 #include "transfer/archive/ProjectArchive.h"
 #include "transfer/engine/PasswordProtection.h"
 #include "transfer/engine/TransferEngine.h"
@@ -62,7 +64,8 @@ qint64 mtimeOf(const QString &p)
     return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? qint64(st.st_mtime) : -1;
 }
 
-// Every file and folder below root (relative, folders end with "/") with content and time.
+// Every file and folder below root (relative, folders end with "/") with content and time;
+// the project lock's file, which the import's swap makes, is not the project's content.
 QMap<QString, QPair<QByteArray, qint64>> snapshot(const QString &root)
 {
     QMap<QString, QPair<QByteArray, qint64>> out;
@@ -71,6 +74,8 @@ QMap<QString, QPair<QByteArray, qint64>> snapshot(const QString &root)
     while (it.hasNext()) {
         const QString p = it.next();
         const QFileInfo fi(p);
+        if (fi.fileName() == ProjectLock::fileName())
+            continue;
         const QString rel = QDir(root).relativeFilePath(p);
         if (fi.isDir() && !fi.isSymLink())
             out.insert(rel + '/', {QByteArray(), 0});
@@ -240,6 +245,18 @@ private slots:
         QTest::newRow("foreign folder") << "bin/vellumora" << O << "";
         QTest::newRow("file named like a folder root") << "daten" << O << "";
         QTest::newRow("folder named like a file root") << "zevedo.kiv/x" << O << "";
+        const int W = int(Verdict::OwnFile);
+        QTest::newRow("new page file of a save") << "daten/basis.kiv.vcm-neu" << W << "";
+        QTest::newRow("kept page file, other case") << "Daten\\Basis.KIV.VCM-ALT" << W << "";
+        QTest::newRow("marker of no old file") << "daten/basis.kiv.vcm-ohne" << W << "";
+        QTest::newRow("new unsubscription list") << "newsletter/adressen/idout.kiv.vcm-neu" << W << "";
+        QTest::newRow("data file's temporary copy") << "daten/termine.kiv.vcm-tmp-a1B2c3" << W << "";
+        QTest::newRow("below a leftover's name") << "galerie/x.vcm-neu/bild.jpg" << W << "";
+        QTest::newRow("work folder below a root") << "basis/.import-Ab3dE9/neu/x.gif" << W << "";
+        QTest::newRow("lock file") << "daten/.vcm-sperre" << W << "";
+        QTest::newRow("lock file at the top") << ".vcm-sperre" << O << "";
+        QTest::newRow("like a leftover, but longer") << "daten/basis.kiv.vcm-neuer" << X << "daten/basis.kiv.vcm-neuer";
+        QTest::newRow("like a leftover, but no suffix") << "daten/vcm-neu" << X << "daten/vcm-neu";
     }
     void entryNameRules()
     {
@@ -300,6 +317,100 @@ private slots:
             QCOMPARE(test::readBytes(unpacked.filePath(n)), p.read(n));
             QCOMPARE(mtimeOf(unpacked.filePath(n)), mtimeOf(p.path(n)));
         }
+    }
+
+    // What a save or an import cut short leaves beside the files is the program's, not the
+    // project's: it never travels.
+    void exportLeavesOwnFilesOut()
+    {
+        Project p;
+        p.file("daten/basis.kiv", "pages");
+        p.file("daten/basis.kiv.vcm-alt", "kept pages");
+        p.file("daten/produkt.kiv.vcm-neu", "new blocks");
+        p.file("daten/Termine.kiv.VCM-TMP-a1B2c3", "half a file");
+        p.file("newsletter/adressen/adressen.kiv", "book");
+        p.file("newsletter/adressen/adressen.kiv.vcm-ohne", "");
+        p.file("newsletter/adressen/idout.kiv.vcm-neu", "ids");
+        p.file("galerie/bilder.vcm-neu/x.jpg", "in a leftover's name");
+        p.file("download/.import-Ab3dE9/neu/x.pdf", "in a work folder's name");
+        p.file("basis/.vcm-sperre", "");
+        QTemporaryDir out;
+        const Exported e = exportProject(p.root(), out.filePath("a.zip"));
+        QCOMPARE(e.code, 0);
+        QCOMPARE(entryNames(out.filePath("a.zip")),
+                 (QStringList{"basis/", "daten/", "daten/basis.kiv", "download/", "galerie/", "newsletter/",
+                              "newsletter/adressen/", "newsletter/adressen/adressen.kiv"}));
+    }
+
+    // An archive made elsewhere may hold leftovers all the same: none is extracted, each is
+    // named, and the next reading of the page files or the address book finds nothing to
+    // complete: the archive's page files and the local address book stay as they are.
+    void importSkipsOwnFiles()
+    {
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        const QStringList leftovers{"daten/produkt.kiv.vcm-neu", "daten/basis.kiv.vcm-alt",
+                                    "newsletter/adressen/idout.kiv.vcm-neu", "newsletter/adressen/adressen.kiv.vcm-alt",
+                                    "galerie/bilder.vcm-neu/x.jpg", "basis/.import-Ab3dE9/alt/x.gif",
+                                    "daten/termine.kiv.vcm-tmp-a1B2c3"};
+        QList<std::tuple<QString, QByteArray, int>> entries{{"daten/basis.kiv", "A pages", 0},
+                                                            {"daten/produkt.kiv", "A blocks", 0}};
+        for (const QString &l : leftovers)
+            entries.append({l, "A " + l.toUtf8(), 0});
+        pythonZip(zipPath, entries);
+
+        Project b;
+        b.file("daten/basis.kiv", "B pages");
+        b.file("newsletter/adressen/adressen.kiv", "local book");
+        b.file("newsletter/adressen/idout.kiv", "local ids");
+        const auto r = importProject(b.root(), zipPath);
+        QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+        QCOMPARE(r.code, int(ProjektImport::Warnings));
+        QStringList expected;
+        for (const QString &l : leftovers)
+            expected << "Übersprungen (Arbeitsdatei des Programms): " + l;
+        QCOMPARE(r.messages, expected);
+        for (const QString &l : leftovers)
+            QVERIFY2(!QFileInfo::exists(b.path(l)), qPrintable(l));
+
+        // The next reading of each pair.
+        PairedReplace::recover(b.path("daten/basis.kiv"), b.path("daten/produkt.kiv"));
+        PairedReplace::recover(b.path("newsletter/adressen/adressen.kiv"), b.path("newsletter/adressen/idout.kiv"));
+        QCOMPARE(b.read("daten/basis.kiv"), QByteArray("A pages"));
+        QCOMPARE(b.read("daten/produkt.kiv"), QByteArray("A blocks"));
+        QCOMPARE(b.read("newsletter/adressen/adressen.kiv"), QByteArray("local book"));
+        QCOMPARE(b.read("newsletter/adressen/idout.kiv"), QByteArray("local ids"));
+    }
+
+    // The program finds project files without regard to case: of two entries whose names
+    // differ in case only the first arrives, and a folder keeps the spelling it came with
+    // first, so that the entries below it in another spelling join it.
+    void namesDifferingInCase()
+    {
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        pythonZip(zipPath, {{"daten/Ticker.kiv", "first", 0},
+                            {"daten/ticker.kiv", "second", 0},
+                            {"DATEN/TICKER.KIV", "third", 0},
+                            {"galerie/Fotos/", "", 0},
+                            {"galerie/Fotos/a.jpg", "a", 0},
+                            {"galerie/fotos/b.jpg", "b", 0},
+                            {"galerie/FOTOS/", "", 0},
+                            {"basis/Logo/", "", 0},
+                            {"basis/logo", "file of the folder's name", 0}});
+        Project b;
+        b.file("daten/basis.kiv", "B");
+        const auto r = importProject(b.root(), zipPath);
+        QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+        QCOMPARE(r.messages, (QStringList{"Übersprungen (doppelter Name): daten/ticker.kiv",
+                                          "Übersprungen (doppelter Name): DATEN/TICKER.KIV",
+                                          "Übersprungen (doppelter Name): basis/logo"}));
+        QCOMPARE(QDir(b.path("daten")).entryList(QDir::Files), QStringList{"Ticker.kiv"});
+        QCOMPARE(b.read("daten/Ticker.kiv"), QByteArray("first"));
+        QCOMPARE(QDir(b.path("galerie")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Fotos"});
+        QCOMPARE(QDir(b.path("galerie/Fotos")).entryList(QDir::Files), (QStringList{"a.jpg", "b.jpg"}));
+        QCOMPARE(QDir(b.path("basis")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Logo"});
+        QVERIFY(QFileInfo(b.path("basis/Logo")).isDir());
     }
 
     void exportNothingToDo()
@@ -484,7 +595,7 @@ private slots:
         b.file("FONT.kiv", "old fonts");
         QVERIFY(importProject(b.root(), zipPath).ok);
         QCOMPARE(QDir(b.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 (QStringList{"daten", "font.kiv"}));
+                 (QStringList{ProjectLock::fileName(), "daten", "font.kiv"}));
         QCOMPARE(b.read("daten/Basis.kiv"), QByteArray("A"));
         QCOMPARE(b.read("font.kiv"), QByteArray("fonts"));
     }
@@ -711,7 +822,8 @@ private slots:
         while (it.hasNext())
             files << QDir(box.path()).relativeFilePath(it.next());
         files.sort();
-        QCOMPARE(files, (QStringList{"hostile.zip", "projekt/inner/basis/link/x", "projekt/inner/daten/basis.kiv"}));
+        QCOMPARE(files, (QStringList{"hostile.zip", "projekt/inner/" + ProjectLock::fileName(),
+                                     "projekt/inner/basis/link/x", "projekt/inner/daten/basis.kiv"}));
     }
 
     // A broken archive, or one without project data, leaves the project exactly as it was.
@@ -975,6 +1087,140 @@ private slots:
         QCOMPARE(r.code, int(ProjektImport::Failed));
         QCOMPARE(b.read(".import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("old pages"));
         QCOMPARE(b.read("daten/basis.kiv"), QByteArray("written since"));
+    }
+
+    // The journal says "fertig" or "zurueck" only once every folder whose entries the
+    // renames changed is synced: a power cut must not leave a mark that claims renames the
+    // disk does not hold, or the repair would remove the only copy. A sync that fails is a
+    // failed step: no mark, the old project is put back.
+    void journalMarksFollowSyncedFolders_data()
+    {
+        QTest::addColumn<bool>("failFirstRootSync");
+        QTest::newRow("every sync succeeds") << false;
+        QTest::newRow("a sync at the mark fails") << true;
+    }
+    void journalMarksFollowSyncedFolders()
+    {
+        QFETCH(bool, failFirstRootSync);
+        Project a;
+        fillProject(a);
+        a.file("newsletter/adressen/neu.kiv", "merged into the kept folder");
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+        Project b;
+        fillProject(b);
+        b.file("daten/extra.kiv", "only in B");
+        const auto before = snapshot(b.root());
+
+        QSet<QString> unsynced; // folders whose entries a rename changed since they were synced
+        QByteArrayList checkedMarks;
+        bool rootSyncFailed = false;
+        const auto parentOf = [](const QString &p) { return QFileInfo(p).absolutePath(); };
+        const auto journalText = [&b] {
+            const QStringList work = QDir(b.root()).entryList({".import-*"}, QDir::Dirs | QDir::Hidden);
+            return work.isEmpty() ? QByteArray() : test::readBytes(b.path(work.first() + "/journal"));
+        };
+        ProjektImport x;
+        x.askOverwrite = [](const QString &) { return ProjektImport::Overwrite::Yes; };
+        x.movePath = [&](const QString &from, const QString &to) {
+            unsynced << parentOf(from) << parentOf(to);
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        x.syncFolder = [&](const QString &dir) {
+            if (failFirstRootSync && !rootSyncFailed && QDir(dir) == QDir(b.root())) {
+                rootSyncFailed = true;
+                return false;
+            }
+            unsynced.remove(QDir::cleanPath(dir));
+            return true;
+        };
+        // The removal of the work folder lets events through right after each mark.
+        x.pumpEvents = [&] {
+            const QByteArray journal = journalText();
+            for (const QByteArray mark : {"\nfertig\n", "\nzurueck\n"}) {
+                if (journal.contains(mark) && !checkedMarks.contains(mark)) {
+                    checkedMarks << mark;
+                    // An undo removes the emptied folders of "alt" before its mark.
+                    unsynced.removeIf([](const QString &dir) { return !QFileInfo::exists(dir); });
+                    QVERIFY2(unsynced.isEmpty(), qPrintable(QStringList(unsynced.values()).join(", ")));
+                }
+            }
+        };
+        const auto r = x.run(b.root(), zipPath);
+        if (!failFirstRootSync) {
+            QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+            QCOMPARE(checkedMarks, QByteArrayList{"\nfertig\n"});
+            QCOMPARE(b.read("newsletter/adressen/neu.kiv"), QByteArray("merged into the kept folder"));
+        } else {
+            QVERIFY(rootSyncFailed);
+            QVERIFY(!r.ok);
+            QCOMPARE(r.code, int(ProjektImport::Failed));
+            QVERIFY2(r.messages.contains("Die bisherigen Projektdaten wurden wiederhergestellt."),
+                     qPrintable(r.messages.join('\n')));
+            QCOMPARE(snapshot(b.root()), before);
+        }
+        QCOMPARE(QDir(b.root()).entryList({".import*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // The swap and its undo hold the project lock: a save of the page files or the address
+    // book in another instance (here a process that holds the lock for a while) is never
+    // interleaved with them; both wait until it ends.
+    void swapAndUndoWaitForTheProjectLock_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::newRow("import") << false;
+        QTest::newRow("undo at the next start") << true;
+    }
+    void swapAndUndoWaitForTheProjectLock()
+    {
+        QFETCH(bool, undo);
+        Project a;
+        a.file("daten/basis.kiv", "A");
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+        Project b;
+        if (undo) {
+            // An import cut short after it moved the old page files aside.
+            b.file(".import-Ab3dE9/journal", "vcm-import 1\nM\tdaten\t.import-Ab3dE9%2Falt%2Fdaten\n");
+            b.file(".import-Ab3dE9/alt/daten/basis.kiv", "B");
+        } else {
+            b.file("daten/basis.kiv", "B");
+        }
+        const QString held = out.filePath("held");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // The other instance: the project as it sees it must not change while it saves.
+            ProjectLock lock(b.root());
+            if (!lock.lock())
+                ::_exit(2);
+            const bool pagesThere = QFileInfo::exists(b.path("daten/basis.kiv"));
+            QFile(held).open(QIODevice::WriteOnly);
+            ::usleep(600000);
+            ::_exit(QFileInfo::exists(b.path("daten/basis.kiv")) == pagesThere ? 0 : 1);
+        }
+        QTRY_VERIFY(QFileInfo::exists(held));
+        if (undo) {
+            QVERIFY(ProjektImport::recoverInterrupted(b.root()));
+        } else {
+            ProjektImport x;
+            bool holderEnded = false;
+            x.movePath = [&](const QString &from, const QString &to) {
+                int status = 0;
+                holderEnded = holderEnded || ::waitpid(child, &status, WNOHANG) == child;
+                return holderEnded && ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+            };
+            const auto r = x.run(b.root(), zipPath);
+            QVERIFY2(r.ok, qPrintable(r.messages.join('\n')));
+            QVERIFY(holderEnded);
+        }
+        int status = 0;
+        const pid_t ended = ::waitpid(child, &status, 0);
+        if (ended == child)
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the swap ran while another instance saved");
+        QCOMPARE(b.read("daten/basis.kiv"), QByteArray(undo ? "B" : "A"));
+        QCOMPARE(QDir(b.root()).entryList({".import*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // A second instance of the program started while an import runs repairs at its start:

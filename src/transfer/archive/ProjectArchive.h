@@ -20,6 +20,10 @@ QStringList roots();
 // file directly in "newsletter" (listed as "newsletter\*.*"), the eight files.
 const QStringList &replacedItems();
 
+// The extended-timestamp extra field of an entry: flags, then the modification time as
+// 32-bit seconds (the DOS time holds only even seconds).
+inline constexpr quint16 kExtendedTimestamp = 0x5455;
+
 // The local address book: these archive entries are never extracted (compared without
 // regard to case).
 const QStringList &keptAddressFiles();
@@ -29,6 +33,7 @@ enum class Verdict {
     Excluded, // one of the kept address-book files
     AddressBook, // below one of their names, or a file where their folder is: never extracted
     Unsafe,   // absolute, "..", drive letter, control characters, empty components
+    OwnFile,  // a leftover or work folder of the program (OwnFiles), or below one; `name` as for Extract
     Outside,  // not under one of the fourteen roots
 };
 
@@ -95,6 +100,9 @@ public:
     std::function<qint64(const QString &root)> freeSpace;
     // Renames a file or folder within the project folder (tests make one fail).
     std::function<bool(const QString &from, const QString &to)> movePath;
+    // Makes the entries of a folder the swap changed durable before the journal says the
+    // swap is done or undone (tests watch it or make it fail).
+    std::function<bool(const QString &dir)> syncFolder;
     // Lets pending window events run: between the steps of the import, and every 10 ms while
     // the archive is extracted (on a thread of its own) or the journal waits for the disk.
     std::function<void()> pumpEvents;
@@ -115,7 +123,9 @@ public:
     // Puts right what an import cut short left in the project folder: a swap that had not
     // finished is undone from its journal, one that had is completed, and the work folders
     // are removed. Run at start and before every import; cheap when there is nothing to do.
-    // False when something could not be put back; `problem` then says what.
+    // An undo, like the swap itself, holds the project lock, so no save of another instance
+    // runs in between. False when something could not be put back; `problem` then says what
+    // and where the old items are kept.
     static bool recoverInterrupted(const QString &projectRoot, QString *problem = nullptr,
                                    const std::function<void()> &pumpEvents = {});
 };

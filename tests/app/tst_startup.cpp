@@ -1,0 +1,104 @@
+// What the start puts right before the first window opens: an import and a save of the page
+// files that were cut short, in that order.
+#include "common/ProjectFolder.h"
+#include "common/ui/MessageService.h"
+#include "shell/startup/StartRepair.h"
+
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vcm;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+// An import cut short once it had moved the old daten\ aside and the archive's in.
+void importCutShort(const QString &root)
+{
+    writeFile(root + "/.import-Ab3dE9/journal",
+              "vcm-import 1\nM\tdaten\t.import-Ab3dE9%2Falt%2Fdaten\n"
+              "M\t.import-Ab3dE9%2Fneu%2Fdaten\tdaten\n");
+    QVERIFY(QDir().mkpath(root + "/.import-Ab3dE9/neu"));
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+    QList<MessageService::Message> m_messages;
+
+private slots:
+    void initTestCase()
+    {
+        MessageService::setHandler([this](const MessageService::Message &m) {
+            m_messages << m;
+            return MessageService::Answer::Ok;
+        });
+    }
+    void init() { m_messages.clear(); }
+
+    // The old page files had a save of their own cut short (the new basis.kiv in place, the
+    // new produkt.kiv beside it); the archive's daten\ holds such leftovers too. The import is
+    // undone first, so the repair of the page files completes the old project's save, and
+    // the archive's leftovers go with its work folder.
+    void importUndoneBeforeThePageFilesAreRepaired()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        importCutShort(root);
+        const QString old = root + "/.import-Ab3dE9/alt/daten/";
+        writeFile(old + "basis.kiv", "A\t2\r\nnew pages\r\n");
+        writeFile(old + "basis.kiv.vcm-alt", "A\t1\r\nold pages\r\n");
+        writeFile(old + "produkt.kiv", "A\r\nold blocks\r\n");
+        writeFile(old + "produkt.kiv.vcm-neu", "A\r\nnew blocks\r\n");
+        writeFile(root + "/daten/basis.kiv", "A\t7\r\narchive pages\r\n");
+        writeFile(root + "/daten/basis.kiv.vcm-alt", "A\t6\r\narchive's kept pages\r\n");
+        writeFile(root + "/daten/produkt.kiv", "A\r\narchive blocks\r\n");
+        writeFile(root + "/daten/produkt.kiv.vcm-neu", "A\r\narchive's leftover\r\n");
+
+        QVERIFY(repairAtStart(ProjectFolder(root)));
+        QCOMPARE(m_messages.size(), 0);
+        QCOMPARE(test::readBytes(root + "/daten/basis.kiv"), QByteArray("A\t2\r\nnew pages\r\n"));
+        QCOMPARE(test::readBytes(root + "/daten/produkt.kiv"), QByteArray("A\r\nnew blocks\r\n"));
+        QCOMPARE(QDir(root + "/daten").entryList(QDir::Files | QDir::Hidden), (QStringList{"basis.kiv", "produkt.kiv"}));
+        QCOMPARE(QDir(root).entryList({".import*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // An import that cannot be undone (its old daten\ cannot go back: something is in its
+    // place) is not passed over in silence: the user learns what happened and where the old
+    // files are, and nothing of them is removed.
+    void failedUndoIsReported()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        writeFile(root + "/.import-Ab3dE9/journal", "vcm-import 1\nM\tdaten\t.import-Ab3dE9%2Falt%2Fdaten\n");
+        writeFile(root + "/.import-Ab3dE9/alt/daten/basis.kiv", "old pages");
+        writeFile(root + "/daten/basis.kiv", "written since");
+
+        QVERIFY(!repairAtStart(ProjectFolder(root)));
+        QCOMPARE(m_messages.size(), 1);
+        const MessageService::Message &m = m_messages.first();
+        QCOMPARE(m.title, QString("Projektdaten importieren"));
+        QCOMPARE(m.icon, MessageService::Icon::Critical);
+        QVERIFY2(m.text.contains("Ein abgebrochenes Importieren der Projektdaten konnte nicht rückgängig gemacht werden."),
+                 qPrintable(m.text));
+        QVERIFY2(m.text.contains(root + "/.import-Ab3dE9/alt"), qPrintable(m.text));
+        QCOMPARE(test::readBytes(root + "/.import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("old pages"));
+        QCOMPARE(test::readBytes(root + "/daten/basis.kiv"), QByteArray("written since"));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
