@@ -4,12 +4,16 @@
 #include "common/ui/MessageService.h"
 #include "shell/startup/StartRepair.h"
 
+#include "support/PlainFileAccess.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vcm;
 
@@ -97,6 +101,39 @@ private slots:
         QVERIFY2(m.text.contains(root + "/.import-Ab3dE9/alt"), qPrintable(m.text));
         QCOMPARE(test::readBytes(root + "/.import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("old pages"));
         QCOMPARE(test::readBytes(root + "/daten/basis.kiv"), QByteArray("written since"));
+    }
+
+    // A save of the page files that can be neither completed nor undone (the files belong to
+    // another user in a folder with the sticky bit, and root's privileges over them are
+    // dropped) is told at start, with the name of the kept old file.
+    void unrepairablePageFilesAreReported()
+    {
+        QTemporaryDir dir;
+        const QString daten = dir.filePath("daten");
+        writeFile(daten + "/basis.kiv", "A\t3\r\nneu\r\n");
+        writeFile(daten + "/basis.kiv.vcm-alt", "A\t2\r\nalt\r\n");
+        writeFile(daten + "/produkt.kiv", "A\r\nalt\r\n");
+        writeFile(daten + "/produkt.kiv.vcm-neu", "A\r\nneu\r\n");
+        const uid_t other = 4242;
+        QVERIFY(::chmod(QFile::encodeName(daten).constData(), 01777) == 0);
+        if (::chown(QFile::encodeName(daten).constData(), other, other) != 0)
+            QSKIP("giving a file to another user needs root");
+        for (const char *name : {"/basis.kiv", "/produkt.kiv"})
+            QVERIFY(::chown(QFile::encodeName(daten + name).constData(), other, other) == 0);
+        bool repaired = true;
+        {
+            test::PlainFileAccess plain(true);
+            QVERIFY(plain.ok());
+            repaired = repairAtStart(ProjectFolder(dir.path()));
+        }
+        QVERIFY(!repaired);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].title, QString("Seitenmanager"));
+        QCOMPARE(m_messages[0].icon, MessageService::Icon::Critical);
+        QVERIFY2(m_messages[0].text.endsWith(
+                     "Die vorige Fassung von daten\\basis.kiv bleibt als daten\\basis.kiv.vcm-alt erhalten."),
+                 qPrintable(m_messages[0].text));
+        QCOMPARE(test::readBytes(daten + "/basis.kiv.vcm-alt"), QByteArray("A\t2\r\nalt\r\n"));
     }
 };
 

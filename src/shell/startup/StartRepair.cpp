@@ -17,8 +17,12 @@ bool repairAtStart(const ProjectFolder &folder)
             nullptr, QStringLiteral("Projektdaten importieren"),
             QStringLiteral("Ein abgebrochenes Importieren der Projektdaten konnte nicht rückgängig gemacht "
                            "werden.\n") + problem);
-    PageFiles::recoverInterruptedSave(folder);
-    return imported;
+    // A save of the page files that can be neither completed nor undone leaves a new
+    // basis.kiv beside an old produkt.kiv: said before anything publishes them.
+    const QString pages = PageFiles::recoveryMessage(PageFiles::recoverInterruptedSave(folder));
+    if (!pages.isEmpty())
+        MessageService::critical(nullptr, QStringLiteral("Seitenmanager"), pages);
+    return imported && pages.isEmpty();
 }
 
 } // namespace vcm
