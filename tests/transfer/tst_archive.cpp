@@ -374,8 +374,8 @@ private slots:
             QVERIFY2(!QFileInfo::exists(b.path(l)), qPrintable(l));
 
         // The next reading of each pair.
-        PairedReplace::recover(b.path("daten/basis.kiv"), b.path("daten/produkt.kiv"));
-        PairedReplace::recover(b.path("newsletter/adressen/adressen.kiv"), b.path("newsletter/adressen/idout.kiv"));
+        PairedReplace::recover(b.root(), b.path("daten/basis.kiv"), b.path("daten/produkt.kiv"));
+        PairedReplace::recover(b.root(), b.path("newsletter/adressen/adressen.kiv"), b.path("newsletter/adressen/idout.kiv"));
         QCOMPARE(b.read("daten/basis.kiv"), QByteArray("A pages"));
         QCOMPARE(b.read("daten/produkt.kiv"), QByteArray("A blocks"));
         QCOMPARE(b.read("newsletter/adressen/adressen.kiv"), QByteArray("local book"));
