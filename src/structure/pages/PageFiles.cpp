@@ -105,6 +105,14 @@ QString writtenKey(const QString &key)
     return Fields::isRecordField(key) ? key : Fields::recordField(key);
 }
 
+// The key counter's value after a key on file. A key at or beyond the counter's 32-bit
+// range leaves it at its end, where no key is handed out any more: counting on would wrap
+// around to keys that pages already have.
+qint32 counterAfter(qint64 key)
+{
+    return key >= INT_MAX ? INT_MAX : qint32(key + 1);
+}
+
 bool isHeaderLine(PageFiles::Kind kind, QStringView line)
 {
     if (kind == PageFiles::Kind::Produkt)
@@ -269,13 +277,11 @@ PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
     }
     qsizetype records = 0;
     qsizetype bad = 0;
-    qsizetype breaks = 0; // line ends left inside lines
     bool swallowed = false;
     for (qsizetype n = 0; n < out.lines.size(); ++n) {
         const QString &line = out.lines[n];
         const bool header = n == 0 && isHeader(kind, line);
         const LineScan &scan = scans[n];
-        breaks += scan.breaks;
         swallowed = swallowed || swallowsARecord(kind, line, scan, header);
         if (header)
             continue;
@@ -283,8 +289,9 @@ PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
         if (!hasItsFields(kind, line, scan))
             ++bad;
     }
-    // More line ends inside the lines than lines: the file was split at the wrong line end.
-    out.damaged = bytes.contains('\0') || bad * 2 > records || swallowed || breaks > out.lines.size();
+    // Only what the split cannot explain counts: lone line ends inside whole records are
+    // pasted text (multi-line HTML in a block), however many there are.
+    out.damaged = bytes.contains('\0') || bad * 2 > records || swallowed;
     return out;
 }
 
@@ -369,10 +376,7 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
     if (data.BasisArray.isEmpty())
         data.BasisArray = {BasisRecord{}};
 
-    qint64 next = stored;
-    if (highest >= 0 && highest + 1 > next)
-        next = highest + 1;
-    data.NextBasisKey = qint32(qMin<qint64>(next, INT_MAX));
+    data.NextBasisKey = highest >= 0 && highest >= stored ? counterAfter(highest) : stored;
     return parents;
 }
 
@@ -399,7 +403,7 @@ void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
             content.append(std::move(b));
     }
     if (highest >= data.NextBasisKey)
-        data.NextBasisKey = qint32(qMin<qint64>(highest + 1, INT_MAX));
+        data.NextBasisKey = counterAfter(highest);
 
     // Pages sharing a key: every one after the first gets a new key. Their blocks all went
     // to the first page, so each holds only its placeholder. The keys come from the key

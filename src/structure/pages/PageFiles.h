@@ -69,11 +69,11 @@ struct PageFiles
     {
         bool read = false;    // the file exists and could be read
         QStringList lines;    // line 1 first
-        // The file holds NUL bytes, most of its records lack their fields, line 1 or a
-        // record runs on into what a lone line end cannot part from it, or more line ends
-        // remain inside the lines than there are lines: it is no page file as read, and
-        // saving over it would lose what it really holds. A whole record (or line 1) that
-        // ends in a lone CR or LF before a whole record is a line of its own.
+        // The file holds NUL bytes, most of its records lack their fields, or line 1 or a
+        // record runs on into what a lone line end cannot part from it: it is no page file
+        // as read, and saving over it would lose what it really holds. A whole record (or
+        // line 1) that ends in a lone CR or LF before a whole record is a line of its own;
+        // any other lone CR or LF in a whole record belongs to its field.
         bool damaged = false;
     };
     static FileRead readFile(Kind kind, const QString &path);
