@@ -710,6 +710,59 @@ private slots:
         }
     }
 
+    // The save writes its bytes straight from the records: they are the lines the writer
+    // gives, encoded, whatever the fields hold (line ends, TABs, characters Windows-1252
+    // lacks, controls), and "lossy" is told the same way.
+    void savedBytesAreTheWrittenLines()
+    {
+        const QList<QString> pieces{"a", "Zz", "\t", "\r", "\n", "\r\n", QString(QChar(0x2028)), QString(QChar(0x2029)),
+                                    "\u00e4", "\u20ac", "\u2192", QString::fromUtf8("\xf0\x9f\x98\x80"),
+                                    QString(QChar(0x01)), QString(QChar(0x7f)), QString(QChar(0x81)), "\u00ff", " "};
+        QRandomGenerator rng(20261217);
+        const auto value = [&] {
+            QString v;
+            for (int n = rng.bounded(5); n > 0; --n)
+                v += pieces[rng.bounded(int(pieces.size()))];
+            return v;
+        };
+        QTemporaryDir dir;
+        for (int round = 0; round < 40; ++round) {
+            PageData d;
+            PageFiles::LeseBasis({"A\t5"}, d);
+            QList<OutlineEntry> outline;
+            for (int p = 0; p < 8; ++p) {
+                BasisRecord r;
+                QStringList f(BasisRecord::kFieldCount);
+                for (QString &x : f)
+                    x = value();
+                r = BasisRecord::fromFields(f);
+                for (int b = rng.bounded(3); b >= 0; --b) {
+                    QStringList g(BlockRecord::kFieldCount);
+                    for (QString &x : g)
+                        x = value();
+                    r.Content.append(BlockRecord::fromFields(g));
+                }
+                const int index = int(d.BasisArray.size());
+                d.BasisArray.append(r);
+                outline.append({index, 1 + rng.bounded(2) * (p > 0 ? 1 : 0)});
+            }
+            BlockRecord orphan;
+            orphan.TextHTML = value();
+            d.orphanBlocks.append(orphan);
+
+            const auto lines = PageFiles::GenerateBasisIds(d, outline);
+            bool lossyBasis = false;
+            bool lossyProdukt = false;
+            const QByteArray basis = PageFiles::fileBytes(lines.basis, &lossyBasis);
+            const QByteArray produkt = PageFiles::fileBytes(lines.produkt, &lossyProdukt);
+            const auto saved = PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, outline);
+            QVERIFY(saved.ok);
+            QCOMPARE(test::readBytes(dir.filePath("daten/basis.kiv")), basis);
+            QCOMPARE(test::readBytes(dir.filePath("daten/produkt.kiv")), produkt);
+            QCOMPARE(saved.lossy, lossyBasis || lossyProdukt);
+        }
+    }
+
     // What a save cut short leaves behind is put right before the files are read: the two
     // page files always belong to the same save, and no temporary file stays.
     void interruptedSaveIsPutRight_data()

@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 #include <climits>
 
 namespace vcm {
@@ -74,25 +77,41 @@ void PageData::reset()
     m_keyIndex.clear();
 }
 
-QStringList PageFiles::splitRecords(const QString &text)
+namespace {
+
+// Calls `record(start, length)` for each record of the text, split as splitRecords says. The
+// same for the file's bytes and for decoded text: Windows-1252 has CR and LF as single
+// bytes, so a file is split before it is decoded, a line at a time.
+template <typename Char, typename Record>
+void forEachRecord(const Char *s, qsizetype n, Record &&record)
 {
-    // Searched for a character at a time: a page file has a line for every page and block.
-    const QStringView view(text);
-    qsizetype lf = view.indexOf(QLatin1Char('\n'));
-    while (lf >= 0 && (lf == 0 || view[lf - 1] != QLatin1Char('\r')))
-        lf = view.indexOf(QLatin1Char('\n'), lf + 1);
+    const auto find = [s, n](Char c, qsizetype from) -> qsizetype {
+        const Char *at = std::find(s + from, s + n, c);
+        return at == s + n ? -1 : at - s;
+    };
+    qsizetype lf = find(Char('\n'), 0);
+    while (lf >= 0 && (lf == 0 || s[lf - 1] != Char('\r')))
+        lf = find(Char('\n'), lf + 1);
     const bool crlf = lf > 0;
-    const QChar end = crlf || view.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');
-    QStringList records;
+    const Char end = crlf || find(Char('\n'), 0) >= 0 ? Char('\n') : Char('\r');
     qsizetype start = 0;
-    for (qsizetype at = view.indexOf(end); at >= 0; at = view.indexOf(end, at + 1)) {
-        if (crlf && (at == 0 || view[at - 1] != QLatin1Char('\r')))
+    for (qsizetype at = find(end, 0); at >= 0; at = find(end, at + 1)) {
+        if (crlf && (at == 0 || s[at - 1] != Char('\r')))
             continue;
-        records << view.mid(start, at - start - (crlf ? 1 : 0)).toString();
+        record(start, at - start - (crlf ? 1 : 0));
         start = at + 1;
     }
-    if (start < view.size())
-        records << view.mid(start).toString();
+    if (start < n)
+        record(start, n - start);
+}
+
+} // namespace
+
+QStringList PageFiles::splitRecords(const QString &text)
+{
+    QStringList records;
+    forEachRecord(QStringView(text).utf16(), text.size(),
+                  [&](qsizetype start, qsizetype length) { records << text.mid(start, length); });
     return records;
 }
 
@@ -260,8 +279,9 @@ PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
 {
     FileRead out;
     out.read = true;
-    const QString text = Cp1252::decode(bytes);
-    out.lines = splitRecords(text);
+    forEachRecord(bytes.constData(), bytes.size(), [&](qsizetype start, qsizetype length) {
+        out.lines << Cp1252::decode(QByteArray::fromRawData(bytes.constData() + start, length));
+    });
     QList<LineScan> scans;
     scans.reserve(out.lines.size());
     bool lineEndsInside = false;
@@ -315,7 +335,7 @@ QStringList PageFiles::LeseVorlagen(const QStringList &lines)
     return out;
 }
 
-QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
+QList<int> PageFiles::LeseBasis(QStringList lines, PageData &data)
 {
     data.reset();
     QList<int> parents;
@@ -335,7 +355,8 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
     data.BasisArray.clear();
     data.BasisArray.reserve(lines.size() - 1);
     for (qsizetype n = header ? 1 : 0; n < lines.size(); ++n) {
-        BasisRecord r = ParseBasisZeile(lines[n]);
+        // Each line is let go once parsed: a large site's lines and records are not held twice.
+        BasisRecord r = ParseBasisZeile(std::exchange(lines[n], QString()));
         r.Key = writtenKey(r.Key);
         // A path without "/" counts as the top level.
         const int d = qMax(1, int(r.ID.count(QLatin1Char('/'))));
@@ -380,28 +401,47 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
     return parents;
 }
 
-void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
+void PageFiles::LeseProdukt(QStringList lines, PageData &data)
 {
-    const qsizetype first = !lines.isEmpty() && isHeader(Kind::Produkt, lines.first()) ? 1 : 0;
+    const qsizetype first = !lines.isEmpty() && isHeader(Kind::Produkt, std::as_const(lines).first()) ? 1 : 0;
     qint64 highest = -1;
+    // A page's blocks follow each other in the file: they are gathered and go into the page's
+    // list at once, so that the list takes the room it needs and no more.
+    int owner = -1;
+    QList<BlockRecord> run;
+    const auto flush = [&] {
+        if (owner < 0 || run.isEmpty())
+            return;
+        QList<BlockRecord> &content = data.BasisArray[owner].Content;
+        qsizetype from = 0;
+        if (!content.isEmpty() && content.first().Version.isEmpty())
+            content.first() = std::move(run[from++]);
+        content.reserve(content.size() + run.size() - from);
+        for (; from < run.size(); ++from)
+            content.append(std::move(run[from]));
+        run.clear();
+    };
     for (qsizetype n = first; n < lines.size(); ++n) {
-        BlockRecord b = ParseProduktZeile(lines[n]);
+        BlockRecord b = ParseProduktZeile(std::exchange(lines[n], QString()));
         b.Key = writtenKey(b.Key);
         bool numeric = false;
         const qint64 k = b.Key.toLongLong(&numeric);
         if (numeric && k > highest)
             highest = k;
-        const int i = data.SucheSeite(b.Key);
+        const int i = owner >= 0 && b.Key == data.BasisArray[owner].Key ? owner : data.SucheSeite(b.Key);
+        if (i != owner) {
+            flush();
+            owner = i;
+        }
         if (i < 0) {
             data.orphanBlocks.append(std::move(b));
             continue;
         }
-        QList<BlockRecord> &content = data.BasisArray[i].Content;
-        if (!content.isEmpty() && content.first().Version.isEmpty())
-            content.first() = std::move(b);
-        else
-            content.append(std::move(b));
+        // The same key: the block shares the page's string instead of keeping its own.
+        b.Key = data.BasisArray[i].Key;
+        run.append(std::move(b));
     }
+    flush();
     if (highest >= data.NextBasisKey)
         data.NextBasisKey = counterAfter(highest);
 
@@ -452,13 +492,15 @@ void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
     }
 }
 
-PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<OutlineEntry> &outline)
+namespace {
+
+// Hands line 1 and the records of both files to `sink` one at a time, pages in the order of
+// `outline`; stores the new position paths in the records.
+template <typename Sink>
+void generateLines(PageData &data, const QList<OutlineEntry> &outline, Sink &sink)
 {
-    Lines out;
-    out.basis.reserve(outline.size() + 1);
-    out.produkt.reserve(outline.size() * 4 + 1);
-    out.basis << QStringLiteral("A\t%1").arg(data.NextBasisKey);
-    out.produkt << QStringLiteral("A");
+    sink.basisHeader(QStringLiteral("A\t%1").arg(data.NextBasisKey));
+    sink.produktHeader(QStringLiteral("A"));
 
     QList<int> counters;
     for (const OutlineEntry &e : outline) {
@@ -474,12 +516,45 @@ PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<Outline
 
         BasisRecord &r = data.BasisArray[e.index];
         r.ID = path;
-        out.basis << BasisZeile(r);
-        for (const BlockRecord &b : r.Content)
-            out.produkt << ProduktZeile(b);
+        sink.page(r);
+        for (const BlockRecord &b : std::as_const(r.Content))
+            sink.block(b);
     }
-    for (const BlockRecord &b : data.orphanBlocks)
-        out.produkt << ProduktZeile(b);
+    for (const BlockRecord &b : std::as_const(data.orphanBlocks))
+        sink.block(b);
+}
+
+struct LineLists
+{
+    PageFiles::Lines &out;
+    void basisHeader(QString line) { out.basis << std::move(line); }
+    void produktHeader(QString line) { out.produkt << std::move(line); }
+    void page(const BasisRecord &r) { out.basis << BasisZeile(r); }
+    void block(const BlockRecord &b) { out.produkt << ProduktZeile(b); }
+};
+
+// Both files' bytes as fileBytes gives them for the lines, written straight from the
+// records: a large site's lines are never held as text.
+struct FileBytes
+{
+    QByteArray basis;
+    QByteArray produkt;
+    bool lossy = false;
+    void basisHeader(const QString &line) { basis = Cp1252::encode(line) + "\r\n"; }
+    void produktHeader(const QString &line) { produkt = Cp1252::encode(line) + "\r\n"; }
+    void page(const BasisRecord &r) { appendBasisZeile(basis, r, &lossy); }
+    void block(const BlockRecord &b) { appendProduktZeile(produkt, b, &lossy); }
+};
+
+} // namespace
+
+PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<OutlineEntry> &outline)
+{
+    Lines out;
+    out.basis.reserve(outline.size() + 1);
+    out.produkt.reserve(outline.size() * 4 + 1);
+    LineLists sink{out};
+    generateLines(data, outline, sink);
     return out;
 }
 
@@ -492,12 +567,11 @@ PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder
                                                      const QList<OutlineEntry> &outline)
 {
     SaveResult result;
-    const Lines lines = GenerateBasisIds(data, outline);
-    bool lossyBasis = false;
-    bool lossyProdukt = false;
-    const QByteArray basisBytes = fileBytes(lines.basis, &lossyBasis);
-    const QByteArray produktBytes = fileBytes(lines.produkt, &lossyProdukt);
-    result.lossy = lossyBasis || lossyProdukt;
+    FileBytes bytes;
+    generateLines(data, outline, bytes);
+    const QByteArray &basisBytes = bytes.basis;
+    const QByteArray &produktBytes = bytes.produkt;
+    result.lossy = bytes.lossy;
 
     const QString basisPath = basisFilePath(folder);
     QDir().mkpath(QFileInfo(basisPath).absolutePath());

@@ -90,7 +90,8 @@ struct PageFiles
     // daten\basis.kiv: fills BasisArray from index 0 and NextBasisKey. Returns the parent
     // index of every page read (-1 for the top level), built by the depth rule: the depth
     // of each line is the number of "/" in its path, compared with the previous line's.
-    static QList<int> LeseBasis(const QStringList &lines, PageData &data);
+    // The lines are taken by value and let go as they are read (pass them with std::move).
+    static QList<int> LeseBasis(QStringList lines, PageData &data);
 
     // daten\produkt.kiv: attaches each block to the first page of its key. A page that has
     // no block line keeps its placeholder block, which then gets the page's key and
@@ -98,7 +99,7 @@ struct PageFiles
     // raised above every key of a block line, so a new page never takes over the blocks of
     // a key no page has. A page whose key an earlier page has gets a new key: written back
     // with the old one its block would go to the first page at every reading.
-    static void LeseProdukt(const QStringList &lines, PageData &data);
+    static void LeseProdukt(QStringList lines, PageData &data);
 
     struct Lines
     {

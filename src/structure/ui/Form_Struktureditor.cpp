@@ -351,8 +351,8 @@ void Form_Struktureditor::Form_Load()
     m_damagedFiles.clear();
     const QString basisName = QStringLiteral("daten\\basis.kiv");
     const QString produktName = QStringLiteral("daten\\produkt.kiv");
-    const auto basis = PageFiles::readFile(PageFiles::Kind::Basis, folder.path(basisName));
-    const auto produkt = PageFiles::readFile(PageFiles::Kind::Produkt, folder.path(produktName));
+    auto basis = PageFiles::readFile(PageFiles::Kind::Basis, folder.path(basisName));
+    auto produkt = PageFiles::readFile(PageFiles::Kind::Produkt, folder.path(produktName));
     if (!basis.read)
         missing << basisName;
     if (!produkt.read)
@@ -361,8 +361,8 @@ void Form_Struktureditor::Form_Load()
         m_damagedFiles << basisName;
     if (produkt.damaged)
         m_damagedFiles << produktName;
-    const QList<int> parents = PageFiles::LeseBasis(basis.lines, m_data);
-    PageFiles::LeseProdukt(produkt.lines, m_data);
+    const QList<int> parents = PageFiles::LeseBasis(std::move(basis.lines), m_data);
+    PageFiles::LeseProdukt(std::move(produkt.lines), m_data);
 
     m_tree->setUpdatesEnabled(false);
     QList<QTreeWidgetItem *> nodes(parents.size(), nullptr);
