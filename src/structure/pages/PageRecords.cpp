@@ -146,7 +146,7 @@ QString recordLine(const std::array<const QString *, N> &fields, qsizetype html 
 namespace {
 
 // The bytes of recordLine's line in Windows-1252, appended to `out` without building the
-// line: a save writes a line for every page and block. A field of plain ASCII goes
+// line: a save writes a line for every page and block. A field of printable Latin-1 goes
 // straight in; any other is cleaned and encoded as recordLine and Cp1252::encode do.
 template <std::size_t N>
 void appendRecordBytes(QByteArray &out, const std::array<const QString *, N> &fields, bool *lossy,
@@ -165,7 +165,9 @@ void appendRecordBytes(QByteArray &out, const std::array<const QString *, N> &fi
         char *d = out.data() + at;
         const char16_t *s = reinterpret_cast<const char16_t *>(f.constData());
         qsizetype n = 0;
-        while (n < f.size() && s[n] >= u' ' && s[n] < 0x80)
+        // Below 0x80 and from 0xA0 to 0xFF a character is its own byte; none of them is
+        // cleaned.
+        while (n < f.size() && s[n] >= u' ' && s[n] <= 0xFF && (s[n] < 0x80 || s[n] >= 0xA0))
             d[n] = char(s[n]), ++n;
         if (n == f.size())
             continue;
