@@ -865,6 +865,11 @@ private slots:
         QTest::newRow("header only") << basis << QByteArray("A\t5\r\n") << false;
         QTest::newRow("empty") << produkt << QByteArray() << false;
         QTest::newRow("short block lines") << produkt << QByteArray("A\r\n1\t9\tx\r\n2\t9\ty\r\n") << true;
+        // Short lines that a lone line end may part are no record the split can explain,
+        // however many whole records surround them; a short line that merely ends in one is.
+        QTest::newRow("short lines parted by lone lf among whole ones")
+            << basis << "A\t5\r\n" + p + p + p + p + "KT/2\t2\tx\nKT/3\t3\ty\nKT/4\t4\tz\r\n" << true;
+        QTest::newRow("a short line ending in a lone cr") << basis << "A\t5\r\n" + p + p + "kurz\r\r\n" << false;
     }
     void damagedFiles()
     {

@@ -252,20 +252,29 @@ void separateRunTogether(PageFiles::Kind kind, QStringList &lines)
         lines = std::move(out);
 }
 
-// Whether a line still holds what belongs to another record: line 1 that goes on after a
-// line end, or a record with a line end inside and more fields than its file has.
+// Whether text goes on after a line end in the line.
+bool goesOnAfterALineEnd(const QString &line, const LineScan &scan)
+{
+    for (qsizetype i = scan.firstBreak; i < line.size(); ++i)
+        if (!isLineBreak(line[i]))
+            return true;
+    return false;
+}
+
+// Whether a line may still hold what belongs to another record: line 1 that goes on after a
+// line end; a record with a line end inside and more fields than its file has; or one
+// without its fields that goes on after a line end, where the line end may part two short
+// records. A whole record's line ends belong to its fields.
 bool swallowsARecord(PageFiles::Kind kind, const QString &line, const LineScan &scan, bool header)
 {
     if (scan.breaks == 0)
         return false;
-    if (header) {
-        for (qsizetype i = scan.firstBreak; i < line.size(); ++i)
-            if (!isLineBreak(line[i]))
-                return true;
-        return false;
-    }
+    if (header)
+        return goesOnAfterALineEnd(line, scan);
     const qsizetype most = kind == PageFiles::Kind::Basis ? BasisRecord::kFieldCount : BlockRecord::kFieldCount;
-    return scan.tabs + 1 > most;
+    if (scan.tabs + 1 > most)
+        return true;
+    return !hasItsFields(kind, line, scan) && goesOnAfterALineEnd(line, scan);
 }
 
 } // namespace
