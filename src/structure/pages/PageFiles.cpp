@@ -423,9 +423,11 @@ void PageFiles::LeseProdukt(QStringList lines, PageData &data)
             return;
         QList<BlockRecord> &content = data.BasisArray[owner].Content;
         qsizetype from = 0;
-        if (!content.isEmpty() && content.first().Version.isEmpty())
+        if (!content.isEmpty() && content.first().Version.isEmpty()) {
             content.first() = std::move(run[from++]);
-        content.reserve(content.size() + run.size() - from);
+            content.reserve(run.size());
+        }
+        // A page whose blocks come in several runs grows as lists do.
         for (; from < run.size(); ++from)
             content.append(std::move(run[from]));
         run.clear();
