@@ -9,7 +9,8 @@
 // Goals: opening and saving under a second for 5,000 and for 50,000 pages (four blocks
 // each), the first opening in the process included; 10x the pages at most 12x the time.
 // Five openings and saves per size; the median counts, as the machine may be shared (a
-// save waits for the disk to take both files).
+// save waits for the disk to take both files). Each size also prints its process's peak
+// memory.
 #include "common/Cp1252.h"
 #include "common/ProjectFolder.h"
 #include "common/ui/MessageService.h"
@@ -79,7 +80,20 @@ struct Times
     double open = 0;      // the median opening
     double save = 0;      // the median save
     double slowestSave = 0;
+    double peakMb = 0;    // the process's peak resident memory
 };
+
+// The process's peak resident memory in MB (VmHWM), 0 where the system does not say.
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
 
 double median(QList<double> v)
 {
@@ -129,7 +143,8 @@ QStringList registryTimes(int pages)
     }
     reg.setMainWindow(nullptr, nullptr);
     QStringList out;
-    for (double v : {opens.first(), median(opens), median(saves), *std::max_element(saves.begin(), saves.end())})
+    for (double v : {opens.first(), median(opens), median(saves), *std::max_element(saves.begin(), saves.end()),
+                     peakMegabytes()})
         out << QString::number(v, 'f', 1);
     return out;
 }
@@ -142,11 +157,11 @@ Times runChild(const QString &self, int pages)
     child.start(self, {QStringLiteral("--pages"), QString::number(pages)});
     child.waitForFinished(-1);
     const QStringList parts = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || parts.size() != 4) {
+    if (child.exitCode() != 0 || parts.size() != 5) {
         std::fprintf(stderr, "size %d failed\n", pages);
-        return {1e9, 1e9, 1e9, 1e9};
+        return {1e9, 1e9, 1e9, 1e9, 0};
     }
-    return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble()};
+    return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble(), parts[3].toDouble(), parts[4].toDouble()};
 }
 
 } // namespace
@@ -169,11 +184,11 @@ int main(int argc, char **argv)
 
     const QList<int> sizes{500, 5000, 50000};
     QList<Times> times;
-    std::printf("pages  first open ms  open ms (median)  save ms (median)  slowest save ms\n");
+    std::printf("pages  first open ms  open ms (median)  save ms (median)  slowest save ms  peak MB\n");
     for (int pages : sizes) {
         times << runChild(app.applicationFilePath(), pages);
-        std::printf("%5d  %13.1f  %16.1f  %16.1f  %15.1f\n", pages, times.last().firstOpen, times.last().open,
-                    times.last().save, times.last().slowestSave);
+        std::printf("%5d  %13.1f  %16.1f  %16.1f  %15.1f  %7.0f\n", pages, times.last().firstOpen, times.last().open,
+                    times.last().save, times.last().slowestSave, times.last().peakMb);
         std::fflush(stdout);
     }
     bool ok = true;

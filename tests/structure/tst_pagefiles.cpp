@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -318,6 +320,82 @@ private slots:
         PageFiles::LeseProdukt({"A", "4\t9\t\tx\t\t\t\t\t0\t0\t0", "4\t9\t\ty\t\t\t\t\t0\t0\t0"}, d);
         QCOMPARE(d.BasisArray[0].Content.size(), 2);
         QCOMPARE(d.BasisArray[1].Content.size(), 1);
+    }
+
+    // A key at the top of the 64-bit range, on a page or on a block no page has: the key
+    // counter does not wrap round to keys pages have; a new page is refused once no key is
+    // left, and after a save every page still has its own text and blocks.
+    void keysAtTheTopOfTheirRange_data()
+    {
+        QTest::addColumn<QStringList>("basis");
+        QTest::addColumn<QStringList>("produkt");
+        QTest::addColumn<int>("next");
+        const QString top = "9223372036854775807";
+        const auto block = [](const QString &key, const QString &html) {
+            return key + "\t9\t\t" + html + "\t\t1\t\t\t0\t0\t0";
+        };
+        const QStringList produkt{"A", block("1", "eins"), block("2", "zwei")};
+        QTest::newRow("page key") << QStringList{"A\t0", page("KT/1", "1", "Eins"), page("KT/2", "2", "Zwei"),
+                                                 page("KT/3", top, "Oben")}
+                                  << (produkt + QStringList{block(top, "oben")}) << INT_MAX;
+        QTest::newRow("block key of no page")
+            << QStringList{"A\t0", page("KT/1", "1", "Eins"), page("KT/2", "2", "Zwei")}
+            << (produkt + QStringList{block(top, "verwaist")}) << INT_MAX;
+        QTest::newRow("line 1") << QStringList{"A\t" + top, page("KT/1", "1", "Eins"), page("KT/2", "2", "Zwei")}
+                                << produkt << INT_MAX;
+        QTest::newRow("just below the counter's end")
+            << QStringList{"A\t0", page("KT/1", "1", "Eins"), page("KT/2", "2147483645", "Zwei")}
+            << QStringList{"A", block("1", "eins"), block("2147483645", "zwei")} << 2147483646;
+    }
+    void keysAtTheTopOfTheirRange()
+    {
+        QFETCH(QStringList, basis);
+        QFETCH(QStringList, produkt);
+        PageData d;
+        QList<int> parents = PageFiles::LeseBasis(basis, d);
+        PageFiles::LeseProdukt(produkt, d);
+        QTEST(d.NextBasisKey, "next");
+
+        QSet<QString> taken;
+        for (int i = 0; i < parents.size(); ++i)
+            taken.insert(d.BasisArray[i].Key);
+        for (const BlockRecord &b : std::as_const(d.orphanBlocks))
+            taken.insert(b.Key);
+        for (int n = 0; n < 2; ++n) {
+            BasisRecord r = NeueSeiteAnlegen("Standard");
+            r.Text = QString("Neu %1").arg(n);
+            r.Content[0].TextHTML = QString("neu %1").arg(n);
+            const int index = d.SeiteHinzufuegen(r);
+            if (index < 0) {
+                QCOMPARE(d.NextBasisKey, INT_MAX);
+                continue;
+            }
+            QVERIFY2(!taken.contains(d.BasisArray[index].Key), qPrintable(d.BasisArray[index].Key));
+            taken.insert(d.BasisArray[index].Key);
+            parents.append(-1);
+        }
+
+        QMap<QString, QString> before; // page text: its blocks' HTML
+        for (int i = 0; i < parents.size(); ++i) {
+            QStringList html;
+            for (const BlockRecord &b : std::as_const(d.BasisArray[i].Content))
+                html << b.TextHTML;
+            before.insert(d.BasisArray[i].Text, html.join('|'));
+        }
+        const auto out = PageFiles::GenerateBasisIds(d, outlineOf(parents));
+        PageData again;
+        const QList<int> read = PageFiles::LeseBasis(out.basis, again);
+        PageFiles::LeseProdukt(out.produkt, again);
+        QCOMPARE(again.duplicateKeys, 0);
+        QMap<QString, QString> after;
+        for (int i = 0; i < read.size(); ++i) {
+            QStringList html;
+            for (const BlockRecord &b : std::as_const(again.BasisArray[i].Content))
+                html << b.TextHTML;
+            after.insert(again.BasisArray[i].Text, html.join('|'));
+        }
+        QCOMPARE(after, before);
+        QCOMPARE(again.NextBasisKey, d.NextBasisKey);
     }
 
     void seiteHinzufuegen()
@@ -636,6 +714,59 @@ private slots:
         }
     }
 
+    // The save writes its bytes straight from the records: they are the lines the writer
+    // gives, encoded, whatever the fields hold (line ends, TABs, characters Windows-1252
+    // lacks, controls), and "lossy" is told the same way.
+    void savedBytesAreTheWrittenLines()
+    {
+        const QList<QString> pieces{"a", "Zz", "\t", "\r", "\n", "\r\n", QString(QChar(0x2028)), QString(QChar(0x2029)),
+                                    "\u00e4", "\u20ac", "\u2192", QString::fromUtf8("\xf0\x9f\x98\x80"),
+                                    QString(QChar(0x01)), QString(QChar(0x7f)), QString(QChar(0x81)), "\u00ff", " "};
+        QRandomGenerator rng(20261217);
+        const auto value = [&] {
+            QString v;
+            for (int n = rng.bounded(5); n > 0; --n)
+                v += pieces[rng.bounded(int(pieces.size()))];
+            return v;
+        };
+        QTemporaryDir dir;
+        for (int round = 0; round < 40; ++round) {
+            PageData d;
+            PageFiles::LeseBasis({"A\t5"}, d);
+            QList<OutlineEntry> outline;
+            for (int p = 0; p < 8; ++p) {
+                BasisRecord r;
+                QStringList f(BasisRecord::kFieldCount);
+                for (QString &x : f)
+                    x = value();
+                r = BasisRecord::fromFields(f);
+                for (int b = rng.bounded(3); b >= 0; --b) {
+                    QStringList g(BlockRecord::kFieldCount);
+                    for (QString &x : g)
+                        x = value();
+                    r.Content.append(BlockRecord::fromFields(g));
+                }
+                const int index = int(d.BasisArray.size());
+                d.BasisArray.append(r);
+                outline.append({index, 1 + rng.bounded(2) * (p > 0 ? 1 : 0)});
+            }
+            BlockRecord orphan;
+            orphan.TextHTML = value();
+            d.orphanBlocks.append(orphan);
+
+            const auto lines = PageFiles::GenerateBasisIds(d, outline);
+            bool lossyBasis = false;
+            bool lossyProdukt = false;
+            const QByteArray basis = PageFiles::fileBytes(lines.basis, &lossyBasis);
+            const QByteArray produkt = PageFiles::fileBytes(lines.produkt, &lossyProdukt);
+            const auto saved = PageFiles::SaveBasisAndContent(ProjectFolder(dir.path()), d, outline);
+            QVERIFY(saved.ok);
+            QCOMPARE(test::readBytes(dir.filePath("daten/basis.kiv")), basis);
+            QCOMPARE(test::readBytes(dir.filePath("daten/produkt.kiv")), produkt);
+            QCOMPARE(saved.lossy, lossyBasis || lossyProdukt);
+        }
+    }
+
     // What a save cut short leaves behind is put right before the files are read: the two
     // page files always belong to the same save, and no temporary file stays.
     void interruptedSaveIsPutRight_data()
@@ -812,12 +943,55 @@ private slots:
         QTest::newRow("header only") << basis << QByteArray("A\t5\r\n") << false;
         QTest::newRow("empty") << produkt << QByteArray() << false;
         QTest::newRow("short block lines") << produkt << QByteArray("A\r\n1\t9\tx\r\n2\t9\ty\r\n") << true;
+        // Short lines that a lone line end may part are no record the split can explain,
+        // however many whole records surround them; a short line that merely ends in one is.
+        QTest::newRow("short lines parted by lone lf among whole ones")
+            << basis << "A\t5\r\n" + p + p + p + p + "KT/2\t2\tx\nKT/3\t3\ty\nKT/4\t4\tz\r\n" << true;
+        QTest::newRow("a short line ending in a lone cr") << basis << "A\t5\r\n" + p + p + "kurz\r\r\n" << false;
     }
     void damagedFiles()
     {
         QFETCH(int, kind);
         QFETCH(QByteArray, bytes);
         QTEST(PageFiles::readBytes(PageFiles::Kind(kind), bytes).damaged, "damaged");
+    }
+
+    // Lone line ends inside whole records (multi-line HTML pasted into blocks, line breaks
+    // in page fields) do not make a page file damaged, however many there are.
+    void loneLineEndsInWholeRecords_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("breaks"); // lone LFs in each record
+        for (int kind : {int(PageFiles::Kind::Basis), int(PageFiles::Kind::Produkt)})
+            for (int records : {1, 3, 10})
+                for (int breaks = 0; breaks <= 5; ++breaks)
+                    QTest::addRow("%s, %d records, %d lone lf each", kind == 0 ? "basis" : "produkt", records, breaks)
+                        << kind << records << breaks;
+    }
+    void loneLineEndsInWholeRecords()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, records);
+        QFETCH(int, breaks);
+        QByteArray bytes = kind == int(PageFiles::Kind::Basis) ? "A\t99\r\n" : "A\r\n";
+        QStringList values;
+        for (int r = 0; r < records; ++r) {
+            QString value = QString("<p>Absatz %1</p>").arg(r);
+            for (int b = 0; b < breaks; ++b)
+                value += QString("\n<p>Zeile %1</p>").arg(b);
+            values << value;
+            if (kind == int(PageFiles::Kind::Basis))
+                bytes += pageBytes(QString("KT/%1").arg(r + 1), QString::number(r + 1), "Seite", value);
+            else
+                bytes += Cp1252::encode(QString("%1\t9\t\t%2\t\t1\t\t\t0\t0\t0").arg(r + 1).arg(value));
+            bytes += "\r\n";
+        }
+        const auto read = PageFiles::readBytes(PageFiles::Kind(kind), bytes);
+        QVERIFY(!read.damaged);
+        QCOMPARE(read.lines.size(), records + 1);
+        for (int r = 0; r < records; ++r)
+            QCOMPARE(read.lines[r + 1].split('\t').value(kind == int(PageFiles::Kind::Basis) ? 7 : 3), values[r]);
     }
 
     // The line end a file uses: CR LF wherever one occurs, else LF, else CR.
@@ -888,9 +1062,10 @@ private slots:
         QTest::newRow("a page line runs into a short one")
             << QByteArray("A\t14\r\n" + p1 + "\nKT/1/1\t2\tTeam\r\n" + p3 + "\r\n") << produkt
             << QStringList{"1:Home", "3:Kontakt"} << QStringList{"1:<P>h</P>", "3:<P>k</P>"} << true << false;
+        // Multi-line HTML pasted into a block: however many lone line ends, the record is whole.
         QTest::newRow("far more line ends than lines")
             << basis << QByteArray("A\r\n1\t9\t\t<P>\n\n\n\n\n</P>\t\t1\t\t\t0\t0\t0\r\n") << all
-            << QStringList{"1:<P>\n\n\n\n\n</P>"} << false << true;
+            << QStringList{"1:<P>\n\n\n\n\n</P>"} << false << false;
     }
     void lineEnds()
     {

@@ -970,6 +970,68 @@ private slots:
         }
     }
 
+    // A CR LF project made on Windows whose blocks hold pasted multi-line HTML: every record
+    // is whole, so it opens and saves without a word about damage.
+    void pastedMultiLineHtmlIsNoDamage()
+    {
+        writeFile("variablen.kiv", {"Standard"});
+        QByteArray basis = "A\t13\r\n";
+        QByteArray produkt = "A\r\n";
+        QStringList tree;
+        int withBreaks = 0;
+        for (int p = 1; p <= 12; ++p) {
+            basis += pageLine(QString("KT/%1").arg(p), QString::number(p), QString("Seite %1").arg(p)).toLatin1() + "\r\n";
+            tree << QString("Seite %1(%1)").arg(p);
+            for (int b = 0; b < 3; ++b) {
+                QString html = QString("<p>Block %1</p>").arg(b);
+                if (withBreaks < 10 && b == 1) {
+                    for (int n = 0; n < 4 + withBreaks % 2; ++n)
+                        html += "\n<p>Zeile</p>";
+                    ++withBreaks;
+                }
+                produkt += blockLine(QString::number(p), html).toLatin1() + "\r\n";
+            }
+        }
+        QCOMPARE(produkt.count("\r\n"), 37);
+        writePageFiles(basis, produkt);
+        Form_Struktureditor f;
+        f.show();
+        QCOMPARE(shape(f), tree.join(","));
+        QCOMPARE(m_messages.size(), 0);
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+        QCOMPARE(m_messages.size(), 0);
+        QCOMPARE(readFile("daten/basis.kiv"), basis);
+        // The writer makes each lone line end a blank; every block is still there.
+        QCOMPARE(readFile("daten/produkt.kiv"), QByteArray(produkt).replace("\n<p>", " <p>"));
+    }
+
+    // A key at the top of the 64-bit range leaves no key for a new page: "Neue Seite" is
+    // refused instead of handing out keys that pages already have, and the pages keep their
+    // blocks through a save.
+    void keyAtTheTopOfItsRange()
+    {
+        writeFile("variablen.kiv", {"Standard"});
+        writeFile("daten/basis.kiv", {"A\t3", pageLine("KT/1", "1", "Home"), pageLine("KT/2", "2", "Kontakt")});
+        writeFile("daten/produkt.kiv", {"A", blockLine("1", "<p>h</p>"), blockLine("2", "<p>k</p>"),
+                                        blockLine("9223372036854775807", "<p>alt</p>")});
+        {
+            Form_Struktureditor f;
+            f.show();
+            QTest::mouseClick(f.findChild<QPushButton *>("Cbt_NeueSeite"), Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY(m_messages[0].text.contains("keine freien Seitenschl\u00fcssel"));
+            QCOMPARE(shape(f), QStringLiteral("Home(1),Kontakt(2)"));
+            QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("Cbt_Übernehmen")), Qt::LeftButton);
+        }
+        QVERIFY(readFile("daten/basis.kiv").startsWith("A\t2147483647\r\n"));
+        Form_Struktureditor f;
+        QCOMPARE(shape(f), QStringLiteral("Home(1),Kontakt(2)"));
+        QCOMPARE(f.pages().BasisArray[0].Content.size(), 1);
+        QCOMPARE(f.pages().BasisArray[0].Content[0].TextHTML, QStringLiteral("<p>h</p>"));
+        QCOMPARE(f.pages().BasisArray[1].Content.size(), 1);
+        QCOMPARE(f.pages().BasisArray[1].Content[0].TextHTML, QStringLiteral("<p>k</p>"));
+    }
+
     // Pages sharing a key get keys of their own, as the message says, also when the key
     // counter is used up; saving again then writes the same files.
     void sharedKeysWithTheCounterUsedUp()

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 #include <climits>
 
 namespace vcm {
@@ -75,25 +78,41 @@ void PageData::reset()
     m_keyIndex.clear();
 }
 
-QStringList PageFiles::splitRecords(const QString &text)
+namespace {
+
+// Calls `record(start, length)` for each record of the text, split as splitRecords says. The
+// same for the file's bytes and for decoded text: Windows-1252 has CR and LF as single
+// bytes, so a file is split before it is decoded, a line at a time.
+template <typename Char, typename Record>
+void forEachRecord(const Char *s, qsizetype n, Record &&record)
 {
-    // Searched for a character at a time: a page file has a line for every page and block.
-    const QStringView view(text);
-    qsizetype lf = view.indexOf(QLatin1Char('\n'));
-    while (lf >= 0 && (lf == 0 || view[lf - 1] != QLatin1Char('\r')))
-        lf = view.indexOf(QLatin1Char('\n'), lf + 1);
+    const auto find = [s, n](Char c, qsizetype from) -> qsizetype {
+        const Char *at = std::find(s + from, s + n, c);
+        return at == s + n ? -1 : at - s;
+    };
+    qsizetype lf = find(Char('\n'), 0);
+    while (lf >= 0 && (lf == 0 || s[lf - 1] != Char('\r')))
+        lf = find(Char('\n'), lf + 1);
     const bool crlf = lf > 0;
-    const QChar end = crlf || view.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');
-    QStringList records;
+    const Char end = crlf || find(Char('\n'), 0) >= 0 ? Char('\n') : Char('\r');
     qsizetype start = 0;
-    for (qsizetype at = view.indexOf(end); at >= 0; at = view.indexOf(end, at + 1)) {
-        if (crlf && (at == 0 || view[at - 1] != QLatin1Char('\r')))
+    for (qsizetype at = find(end, 0); at >= 0; at = find(end, at + 1)) {
+        if (crlf && (at == 0 || s[at - 1] != Char('\r')))
             continue;
-        records << view.mid(start, at - start - (crlf ? 1 : 0)).toString();
+        record(start, at - start - (crlf ? 1 : 0));
         start = at + 1;
     }
-    if (start < view.size())
-        records << view.mid(start).toString();
+    if (start < n)
+        record(start, n - start);
+}
+
+} // namespace
+
+QStringList PageFiles::splitRecords(const QString &text)
+{
+    QStringList records;
+    forEachRecord(QStringView(text).utf16(), text.size(),
+                  [&](qsizetype start, qsizetype length) { records << text.mid(start, length); });
     return records;
 }
 
@@ -104,6 +123,14 @@ namespace {
 QString writtenKey(const QString &key)
 {
     return Fields::isRecordField(key) ? key : Fields::recordField(key);
+}
+
+// The key counter's value after a key on file. A key at or beyond the counter's 32-bit
+// range leaves it at its end, where no key is handed out any more: counting on would wrap
+// around to keys that pages already have.
+qint32 counterAfter(qint64 key)
+{
+    return key >= INT_MAX ? INT_MAX : qint32(key + 1);
 }
 
 bool isHeaderLine(PageFiles::Kind kind, QStringView line)
@@ -226,20 +253,29 @@ void separateRunTogether(PageFiles::Kind kind, QStringList &lines)
         lines = std::move(out);
 }
 
-// Whether a line still holds what belongs to another record: line 1 that goes on after a
-// line end, or a record with a line end inside and more fields than its file has.
+// Whether text goes on after a line end in the line.
+bool goesOnAfterALineEnd(const QString &line, const LineScan &scan)
+{
+    for (qsizetype i = scan.firstBreak; i < line.size(); ++i)
+        if (!isLineBreak(line[i]))
+            return true;
+    return false;
+}
+
+// Whether a line may still hold what belongs to another record: line 1 that goes on after a
+// line end; a record with a line end inside and more fields than its file has; or one
+// without its fields that goes on after a line end, where the line end may part two short
+// records. A whole record's line ends belong to its fields.
 bool swallowsARecord(PageFiles::Kind kind, const QString &line, const LineScan &scan, bool header)
 {
     if (scan.breaks == 0)
         return false;
-    if (header) {
-        for (qsizetype i = scan.firstBreak; i < line.size(); ++i)
-            if (!isLineBreak(line[i]))
-                return true;
-        return false;
-    }
+    if (header)
+        return goesOnAfterALineEnd(line, scan);
     const qsizetype most = kind == PageFiles::Kind::Basis ? BasisRecord::kFieldCount : BlockRecord::kFieldCount;
-    return scan.tabs + 1 > most;
+    if (scan.tabs + 1 > most)
+        return true;
+    return !hasItsFields(kind, line, scan) && goesOnAfterALineEnd(line, scan);
 }
 
 } // namespace
@@ -253,8 +289,9 @@ PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
 {
     FileRead out;
     out.read = true;
-    const QString text = Cp1252::decode(bytes);
-    out.lines = splitRecords(text);
+    forEachRecord(bytes.constData(), bytes.size(), [&](qsizetype start, qsizetype length) {
+        out.lines << Cp1252::decode(QByteArray::fromRawData(bytes.constData() + start, length));
+    });
     QList<LineScan> scans;
     scans.reserve(out.lines.size());
     bool lineEndsInside = false;
@@ -270,13 +307,11 @@ PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
     }
     qsizetype records = 0;
     qsizetype bad = 0;
-    qsizetype breaks = 0; // line ends left inside lines
     bool swallowed = false;
     for (qsizetype n = 0; n < out.lines.size(); ++n) {
         const QString &line = out.lines[n];
         const bool header = n == 0 && isHeader(kind, line);
         const LineScan &scan = scans[n];
-        breaks += scan.breaks;
         swallowed = swallowed || swallowsARecord(kind, line, scan, header);
         if (header)
             continue;
@@ -284,8 +319,9 @@ PageFiles::FileRead PageFiles::readBytes(Kind kind, const QByteArray &bytes)
         if (!hasItsFields(kind, line, scan))
             ++bad;
     }
-    // More line ends inside the lines than lines: the file was split at the wrong line end.
-    out.damaged = bytes.contains('\0') || bad * 2 > records || swallowed || breaks > out.lines.size();
+    // Only what the split cannot explain counts: lone line ends inside whole records are
+    // pasted text (multi-line HTML in a block), however many there are.
+    out.damaged = bytes.contains('\0') || bad * 2 > records || swallowed;
     return out;
 }
 
@@ -309,7 +345,7 @@ QStringList PageFiles::LeseVorlagen(const QStringList &lines)
     return out;
 }
 
-QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
+QList<int> PageFiles::LeseBasis(QStringList lines, PageData &data)
 {
     data.reset();
     QList<int> parents;
@@ -329,7 +365,8 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
     data.BasisArray.clear();
     data.BasisArray.reserve(lines.size() - 1);
     for (qsizetype n = header ? 1 : 0; n < lines.size(); ++n) {
-        BasisRecord r = ParseBasisZeile(lines[n]);
+        // Each line is let go once parsed: a large site's lines and records are not held twice.
+        BasisRecord r = ParseBasisZeile(std::exchange(lines[n], QString()));
         r.Key = writtenKey(r.Key);
         // A path without "/" counts as the top level.
         const int d = qMax(1, int(r.ID.count(QLatin1Char('/'))));
@@ -370,37 +407,55 @@ QList<int> PageFiles::LeseBasis(const QStringList &lines, PageData &data)
     if (data.BasisArray.isEmpty())
         data.BasisArray = {BasisRecord{}};
 
-    qint64 next = stored;
-    if (highest >= 0 && highest + 1 > next)
-        next = highest + 1;
-    data.NextBasisKey = qint32(qMin<qint64>(next, INT_MAX));
+    data.NextBasisKey = highest >= 0 && highest >= stored ? counterAfter(highest) : stored;
     return parents;
 }
 
-void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
+void PageFiles::LeseProdukt(QStringList lines, PageData &data)
 {
-    const qsizetype first = !lines.isEmpty() && isHeader(Kind::Produkt, lines.first()) ? 1 : 0;
+    const qsizetype first = !lines.isEmpty() && isHeader(Kind::Produkt, std::as_const(lines).first()) ? 1 : 0;
     qint64 highest = -1;
+    // A page's blocks follow each other in the file: they are gathered and go into the page's
+    // list at once, so that the list takes the room it needs and no more.
+    int owner = -1;
+    QList<BlockRecord> run;
+    const auto flush = [&] {
+        if (owner < 0 || run.isEmpty())
+            return;
+        QList<BlockRecord> &content = data.BasisArray[owner].Content;
+        qsizetype from = 0;
+        if (!content.isEmpty() && content.first().Version.isEmpty()) {
+            content.first() = std::move(run[from++]);
+            content.reserve(run.size());
+        }
+        // A page whose blocks come in several runs grows as lists do.
+        for (; from < run.size(); ++from)
+            content.append(std::move(run[from]));
+        run.clear();
+    };
     for (qsizetype n = first; n < lines.size(); ++n) {
-        BlockRecord b = ParseProduktZeile(lines[n]);
+        BlockRecord b = ParseProduktZeile(std::exchange(lines[n], QString()));
         b.Key = writtenKey(b.Key);
         bool numeric = false;
         const qint64 k = b.Key.toLongLong(&numeric);
         if (numeric && k > highest)
             highest = k;
-        const int i = data.SucheSeite(b.Key);
+        const int i = owner >= 0 && b.Key == data.BasisArray[owner].Key ? owner : data.SucheSeite(b.Key);
+        if (i != owner) {
+            flush();
+            owner = i;
+        }
         if (i < 0) {
             data.orphanBlocks.append(std::move(b));
             continue;
         }
-        QList<BlockRecord> &content = data.BasisArray[i].Content;
-        if (!content.isEmpty() && content.first().Version.isEmpty())
-            content.first() = std::move(b);
-        else
-            content.append(std::move(b));
+        // The same key: the block shares the page's string instead of keeping its own.
+        b.Key = data.BasisArray[i].Key;
+        run.append(std::move(b));
     }
+    flush();
     if (highest >= data.NextBasisKey)
-        data.NextBasisKey = qint32(qMin<qint64>(highest + 1, INT_MAX));
+        data.NextBasisKey = counterAfter(highest);
 
     // Pages sharing a key: every one after the first gets a new key. Their blocks all went
     // to the first page, so each holds only its placeholder. The keys come from the key
@@ -449,13 +504,15 @@ void PageFiles::LeseProdukt(const QStringList &lines, PageData &data)
     }
 }
 
-PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<OutlineEntry> &outline)
+namespace {
+
+// Hands line 1 and the records of both files to `sink` one at a time, pages in the order of
+// `outline`; stores the new position paths in the records.
+template <typename Sink>
+void generateLines(PageData &data, const QList<OutlineEntry> &outline, Sink &sink)
 {
-    Lines out;
-    out.basis.reserve(outline.size() + 1);
-    out.produkt.reserve(outline.size() * 4 + 1);
-    out.basis << QStringLiteral("A\t%1").arg(data.NextBasisKey);
-    out.produkt << QStringLiteral("A");
+    sink.basisHeader(QStringLiteral("A\t%1").arg(data.NextBasisKey));
+    sink.produktHeader(QStringLiteral("A"));
 
     QList<int> counters;
     for (const OutlineEntry &e : outline) {
@@ -471,12 +528,45 @@ PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<Outline
 
         BasisRecord &r = data.BasisArray[e.index];
         r.ID = path;
-        out.basis << BasisZeile(r);
-        for (const BlockRecord &b : r.Content)
-            out.produkt << ProduktZeile(b);
+        sink.page(r);
+        for (const BlockRecord &b : std::as_const(r.Content))
+            sink.block(b);
     }
-    for (const BlockRecord &b : data.orphanBlocks)
-        out.produkt << ProduktZeile(b);
+    for (const BlockRecord &b : std::as_const(data.orphanBlocks))
+        sink.block(b);
+}
+
+struct LineLists
+{
+    PageFiles::Lines &out;
+    void basisHeader(QString line) { out.basis << std::move(line); }
+    void produktHeader(QString line) { out.produkt << std::move(line); }
+    void page(const BasisRecord &r) { out.basis << BasisZeile(r); }
+    void block(const BlockRecord &b) { out.produkt << ProduktZeile(b); }
+};
+
+// Both files' bytes as fileBytes gives them for the lines, written straight from the
+// records: a large site's lines are never held as text.
+struct FileBytes
+{
+    QByteArray basis;
+    QByteArray produkt;
+    bool lossy = false;
+    void basisHeader(const QString &line) { basis = Cp1252::encode(line) + "\r\n"; }
+    void produktHeader(const QString &line) { produkt = Cp1252::encode(line) + "\r\n"; }
+    void page(const BasisRecord &r) { appendBasisZeile(basis, r, &lossy); }
+    void block(const BlockRecord &b) { appendProduktZeile(produkt, b, &lossy); }
+};
+
+} // namespace
+
+PageFiles::Lines PageFiles::GenerateBasisIds(PageData &data, const QList<OutlineEntry> &outline)
+{
+    Lines out;
+    out.basis.reserve(outline.size() + 1);
+    out.produkt.reserve(outline.size() * 4 + 1);
+    LineLists sink{out};
+    generateLines(data, outline, sink);
     return out;
 }
 
@@ -489,12 +579,11 @@ PageFiles::SaveResult PageFiles::SaveBasisAndContent(const ProjectFolder &folder
                                                      const QList<OutlineEntry> &outline)
 {
     SaveResult result;
-    const Lines lines = GenerateBasisIds(data, outline);
-    bool lossyBasis = false;
-    bool lossyProdukt = false;
-    const QByteArray basisBytes = fileBytes(lines.basis, &lossyBasis);
-    const QByteArray produktBytes = fileBytes(lines.produkt, &lossyProdukt);
-    result.lossy = lossyBasis || lossyProdukt;
+    FileBytes bytes;
+    generateLines(data, outline, bytes);
+    const QByteArray &basisBytes = bytes.basis;
+    const QByteArray &produktBytes = bytes.produkt;
+    result.lossy = bytes.lossy;
 
     const QString basisPath = basisFilePath(folder);
     QDir().mkpath(QFileInfo(basisPath).absolutePath());

@@ -70,11 +70,11 @@ struct PageFiles
     {
         bool read = false;    // the file exists and could be read
         QStringList lines;    // line 1 first
-        // The file holds NUL bytes, most of its records lack their fields, line 1 or a
-        // record runs on into what a lone line end cannot part from it, or more line ends
-        // remain inside the lines than there are lines: it is no page file as read, and
-        // saving over it would lose what it really holds. A whole record (or line 1) that
-        // ends in a lone CR or LF before a whole record is a line of its own.
+        // The file holds NUL bytes, most of its records lack their fields, or line 1 or a
+        // record runs on into what a lone line end cannot part from it: it is no page file
+        // as read, and saving over it would lose what it really holds. A whole record (or
+        // line 1) that ends in a lone CR or LF before a whole record is a line of its own;
+        // any other lone CR or LF in a whole record belongs to its field.
         bool damaged = false;
     };
     static FileRead readFile(Kind kind, const QString &path);
@@ -106,7 +106,8 @@ struct PageFiles
     // daten\basis.kiv: fills BasisArray from index 0 and NextBasisKey. Returns the parent
     // index of every page read (-1 for the top level), built by the depth rule: the depth
     // of each line is the number of "/" in its path, compared with the previous line's.
-    static QList<int> LeseBasis(const QStringList &lines, PageData &data);
+    // The lines are taken by value and let go as they are read (pass them with std::move).
+    static QList<int> LeseBasis(QStringList lines, PageData &data);
 
     // daten\produkt.kiv: attaches each block to the first page of its key. A page that has
     // no block line keeps its placeholder block, which then gets the page's key and
@@ -114,7 +115,7 @@ struct PageFiles
     // raised above every key of a block line, so a new page never takes over the blocks of
     // a key no page has. A page whose key an earlier page has gets a new key: written back
     // with the old one its block would go to the first page at every reading.
-    static void LeseProdukt(const QStringList &lines, PageData &data);
+    static void LeseProdukt(QStringList lines, PageData &data);
 
     struct Lines
     {

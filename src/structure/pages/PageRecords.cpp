@@ -143,6 +143,65 @@ QString recordLine(const std::array<const QString *, N> &fields, qsizetype html 
 
 } // namespace
 
+namespace {
+
+// The bytes of recordLine's line in Windows-1252, appended to `out` without building the
+// line: a save writes a line for every page and block. A field of printable Latin-1 goes
+// straight in; any other is cleaned and encoded as recordLine and Cp1252::encode do.
+template <std::size_t N>
+void appendRecordBytes(QByteArray &out, const std::array<const QString *, N> &fields, bool *lossy,
+                       qsizetype html = -1)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0)
+            out += '\t';
+        if (!fields[i] || fields[i]->isEmpty())
+            continue;
+        const QString &f = *fields[i];
+        const qsizetype at = out.size();
+        if (out.capacity() < at + f.size())
+            out.reserve(qMax(at + f.size(), out.capacity() * 2));
+        out.resize(at + f.size());
+        char *d = out.data() + at;
+        const char16_t *s = reinterpret_cast<const char16_t *>(f.constData());
+        qsizetype n = 0;
+        // Below 0x80 and from 0xA0 to 0xFF a character is its own byte; none of them is
+        // cleaned.
+        while (n < f.size() && s[n] >= u' ' && s[n] <= 0xFF && (s[n] < 0x80 || s[n] >= 0xA0))
+            d[n] = char(s[n]), ++n;
+        if (n == f.size())
+            continue;
+        out.truncate(at);
+        QString value = Fields::recordField(f);
+        if (qsizetype(i) == html && !Cp1252::canEncode(value))
+            value = encodeHtmlEntities(value);
+        bool lost = false;
+        out += Cp1252::encode(value, &lost);
+        *lossy = *lossy || lost;
+    }
+    out += "\r\n";
+}
+
+} // namespace
+
+void appendBasisZeile(QByteArray &out, const BasisRecord &r, bool *lossy)
+{
+    appendRecordBytes<BasisRecord::kFieldCount>(
+        out,
+        {&r.ID,     &r.Key,       &r.Text,       &r.Reserved3,  &r.Preview,  &r.Reserved5, &r.Reserved6, &r.Name,
+         &r.Price,  &r.Ust,       &r.Reserved10, &r.Reserved11, &r.Template, &r.Highlight, &r.Level,     &r.Syntax,
+         &r.ShowNavi1, &r.ShowNavi2, &r.ShowContent, &r.Time1,  &r.Time2,    &r.Link,      &r.LinkInt,   &r.LinkExt},
+        lossy);
+}
+
+void appendProduktZeile(QByteArray &out, const BlockRecord &b, bool *lossy)
+{
+    appendRecordBytes<BlockRecord::kFieldCount>(out,
+                                                {&b.Key, &b.Version, &b.Bild, &b.TextHTML, nullptr, &b.Bildposition,
+                                                 &b.Title, &b.Syntax, &b.Link, &b.Intern, &b.Fenster},
+                                                lossy, 3);
+}
+
 QString BasisZeile(const BasisRecord &r)
 {
     return recordLine<BasisRecord::kFieldCount>(

@@ -80,6 +80,11 @@ BlockRecord ParseProduktZeile(const QString &line);
 QString BasisZeile(const BasisRecord &record);
 QString ProduktZeile(const BlockRecord &block);
 
+// The same lines as file bytes (Windows-1252, CR LF), appended to `out`; `lossy` is set when
+// a character had no byte and became "?".
+void appendBasisZeile(QByteArray &out, const BasisRecord &record, bool *lossy);
+void appendProduktZeile(QByteArray &out, const BlockRecord &block, bool *lossy);
+
 
 // The part of a navigation text before the first "<br>".
 QString nodeText(const QString &text);

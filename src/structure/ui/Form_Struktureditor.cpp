@@ -350,9 +350,9 @@ void Form_Struktureditor::Form_Load()
     m_damagedFiles.clear();
     const QString basisName = QStringLiteral("daten\\basis.kiv");
     const QString produktName = QStringLiteral("daten\\produkt.kiv");
-    const PageFiles::PairRead pair = PageFiles::readPair(folder);
-    const auto &basis = pair.basis;
-    const auto &produkt = pair.produkt;
+    PageFiles::PairRead pair = PageFiles::readPair(folder);
+    auto &basis = pair.basis;
+    auto &produkt = pair.produkt;
     if (!basis.read)
         missing << basisName;
     if (!produkt.read)
@@ -361,8 +361,8 @@ void Form_Struktureditor::Form_Load()
         m_damagedFiles << basisName;
     if (produkt.damaged)
         m_damagedFiles << produktName;
-    const QList<int> parents = PageFiles::LeseBasis(basis.lines, m_data);
-    PageFiles::LeseProdukt(produkt.lines, m_data);
+    const QList<int> parents = PageFiles::LeseBasis(std::move(basis.lines), m_data);
+    PageFiles::LeseProdukt(std::move(produkt.lines), m_data);
 
     m_tree->setUpdatesEnabled(false);
     QList<QTreeWidgetItem *> nodes(parents.size(), nullptr);
