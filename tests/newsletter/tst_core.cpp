@@ -8,6 +8,7 @@
 #include "newsletter/core/NewsletterEinstellungen.h"
 #include "newsletter/core/Newsletterdatei.h"
 #include "newsletter/core/Versand.h"
+#include "support/ForkedSaver.h"
 #include "support/TestFiles.h"
 
 #include <QElapsedTimer>
@@ -153,23 +154,10 @@ private slots:
         };
         QVERIFY(save(0));
 
-        int report[2];
-        QVERIFY(::pipe(report) == 0);
-        const pid_t writer = ::fork();
-        if (writer == 0) {
-            int counts[2] = {0, 0}; // saves, failed saves
-            QElapsedTimer t;
-            t.start();
-            for (int n = 1; n <= 400 && t.elapsed() < 20000; ++n) {
-                ++counts[0];
-                if (!save(n))
-                    ++counts[1];
-            }
-            (void)!::write(report[1], counts, sizeof counts);
-            ::_exit(0);
-        }
+        test::ForkedSaver writer(save);
+        QVERIFY(writer.started());
         int reads = 0, mixed = 0, unreadable = 0;
-        while (::waitpid(writer, nullptr, WNOHANG) == 0) {
+        while (writer.saving()) {
             const auto g = Adressenbestand::lesen(folder);
             ++reads;
             if (!g.bestand || !g.austragungen || g.austragungen->isEmpty())
@@ -177,21 +165,18 @@ private slots:
             else if (g.bestand->zeile2 != QStringLiteral("Satz ") + g.austragungen->last())
                 ++mixed;
         }
-        int counts[2] = {0, -1};
-        QCOMPARE(::read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
-        ::close(report[0]);
-        ::close(report[1]);
-        qInfo("%d saves, %d failed; %d readings, %d mixed, %d unreadable", counts[0], counts[1], reads, mixed,
+        const auto [saves, failed] = writer.counts();
+        qInfo("%d saves, %d failed; %d readings, %d mixed, %d unreadable", saves, failed, reads, mixed,
               unreadable);
-        QVERIFY(counts[0] > 0);
+        QVERIFY(saves > 0);
         QVERIFY(reads > 0);
-        QCOMPARE(counts[1], 0);
+        QCOMPARE(failed, 0);
         QCOMPARE(mixed, 0);
         QCOMPARE(unreadable, 0);
         const auto last = Adressenbestand::lesen(folder);
         QVERIFY(last.bestand && last.austragungen);
-        QCOMPARE(last.bestand->zeile2, QStringLiteral("Satz %1").arg(counts[0]));
-        QCOMPARE(last.austragungen->last(), QString::number(counts[0]));
+        QCOMPARE(last.bestand->zeile2, QStringLiteral("Satz %1").arg(saves));
+        QCOMPARE(last.austragungen->last(), QString::number(saves));
         QCOMPARE(QDir(m_dir.filePath("zwei/newsletter/adressen")).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"adressen.kiv", "idout.kiv"}));
     }

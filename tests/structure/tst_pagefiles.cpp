@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/ForkedSaver.h"
 #include "support/TestFiles.h"
 #include "support/FileSizeLimit.h"
 
@@ -873,23 +874,10 @@ private slots:
         };
         QVERIFY(save(0));
 
-        int report[2];
-        QVERIFY(::pipe(report) == 0);
-        const pid_t writer = ::fork();
-        if (writer == 0) {
-            int counts[2] = {0, 0}; // saves, failed saves
-            QElapsedTimer t;
-            t.start();
-            for (int n = 1; n <= 400 && t.elapsed() < 20000; ++n) {
-                ++counts[0];
-                if (!save(n))
-                    ++counts[1];
-            }
-            (void)!::write(report[1], counts, sizeof counts);
-            ::_exit(0);
-        }
+        test::ForkedSaver writer(save);
+        QVERIFY(writer.started());
         int reads = 0, mixed = 0, damaged = 0;
-        while (::waitpid(writer, nullptr, WNOHANG) == 0) {
+        while (writer.saving()) {
             if (reads % 2)
                 PageFiles::recoverInterruptedSave(folder);
             const PageFiles::PairRead pair = PageFiles::readPair(folder);
@@ -899,19 +887,16 @@ private slots:
             else if (const auto m = marks(pair); m.first != m.second)
                 ++mixed;
         }
-        int counts[2] = {0, -1};
-        QCOMPARE(::read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
-        ::close(report[0]);
-        ::close(report[1]);
-        qInfo("%d saves, %d failed; %d readings, %d mixed, %d unreadable", counts[0], counts[1], reads, mixed, damaged);
-        QVERIFY(counts[0] > 0);
+        const auto [saves, failed] = writer.counts();
+        qInfo("%d saves, %d failed; %d readings, %d mixed, %d unreadable", saves, failed, reads, mixed, damaged);
+        QVERIFY(saves > 0);
         QVERIFY(reads > 0);
-        QCOMPARE(counts[1], 0);
+        QCOMPARE(failed, 0);
         QCOMPARE(mixed, 0);
         QCOMPARE(damaged, 0);
         const auto last = marks(PageFiles::readPair(folder));
-        QCOMPARE(last.first, QString::number(counts[0]));
-        QCOMPARE(last.second, QString::number(counts[0]));
+        QCOMPARE(last.first, QString::number(saves));
+        QCOMPARE(last.second, QString::number(saves));
         QCOMPARE(QDir(dir.filePath("daten")).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"basis.kiv", "produkt.kiv"}));
     }
