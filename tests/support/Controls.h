@@ -56,6 +56,17 @@ inline void chooseFromOpenList(QComboBox *combo, int row, const QString &text = 
     QTRY_VERIFY2(!view->isVisible(), qPrintable(combo->objectName()));
 }
 
+// Opens the list with a mouse click and closes it again with Escape: nothing is chosen.
+inline void openAndClose(QComboBox *combo)
+{
+    QVERIFY2(combo->isVisible() && combo->isEnabled(), qPrintable(combo->objectName()));
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+    QAbstractItemView *view = combo->view();
+    QTRY_VERIFY2(view->isVisible(), qPrintable(combo->objectName()));
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTRY_VERIFY2(!view->isVisible(), qPrintable(combo->objectName()));
+}
+
 // Chooses the last entry with this text from the open list.
 inline void chooseEntry(QComboBox *combo, const QString &text)
 {
