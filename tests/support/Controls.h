@@ -25,6 +25,11 @@ template<typename T> T *control(const QObject *root, const QString &name)
     return w;
 }
 
+// How long a list may take to appear on a real display. On a machine with every core busy the
+// display server has been seen to need more than Qt's default of 5 s to show a popup; a list
+// that is on view is taken at once, so only a failing wait takes this long.
+constexpr int kListShownWithin = 30000;
+
 // Opens the list with a mouse click and waits until it is the open popup that takes the input.
 inline void openList(QComboBox *combo)
 {
@@ -38,9 +43,10 @@ inline void openList(QComboBox *combo)
     QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
     hints->setMouseDoubleClickInterval(interval);
     QAbstractItemView *view = combo->view();
-    QTRY_VERIFY2(view->isVisible() && QApplication::activePopupWidget() == view->window(),
-                 qPrintable(combo->objectName()));
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QTRY_VERIFY2_WITH_TIMEOUT(view->isVisible() && QApplication::activePopupWidget() == view->window(),
+                              qPrintable(combo->objectName()), kListShownWithin);
+    QVERIFY2(QTest::qWaitForWindowExposed(view->window(), kListShownWithin),
+             qPrintable(combo->objectName() + QStringLiteral(": the open list is not on view")));
 }
 
 // Opens the list with a mouse click and clicks row `row` of the open list (the row is looked up
