@@ -12,9 +12,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+# -noreset: the server must not reset when its last client leaves (the probes below connect
+# and leave); a client that connects during a reset is turned away.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+deadline=$((SECONDS + 60))
+until [ -s "$tmp/display" ] || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
 if [ ! -s "$tmp/display" ]; then
   echo "xvfb-test: Xvfb did not start" >&2
   cat "$tmp/xvfb.log" >&2
@@ -22,17 +25,23 @@ if [ ! -s "$tmp/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$tmp/display")"
 
-if command -v openbox >/dev/null && command -v xprop >/dev/null; then
-  openbox >"$tmp/wm.log" 2>&1 &
-  wm_pid=$!
-  # Window activation needs the window manager: wait for it by the clock (a loaded machine
-  # makes every xprop slow), and say so when it never came.
+if command -v openbox >/dev/null; then
+  # Window activation needs the window manager, and a window shown before it has finished
+  # starting is only mapped (exposed) once it has. Openbox runs its startup command when it is
+  # ready to manage windows: wait for that by the clock (a loaded machine makes it slow).
+  # Should openbox fail to open the display and end at once, it is started again. Without it
+  # the test's windows never become active, so a window manager that never came ends the run.
   deadline=$((SECONDS + 60))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  until [ -e "$tmp/wm-ready" ]; do
+    if [ -z "${wm_pid:-}" ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+      [ -n "${wm_pid:-}" ] && cat "$tmp/wm.log" >>"$tmp/wm-tries.log"
+      openbox --startup "touch $tmp/wm-ready" >"$tmp/wm.log" 2>&1 &
+      wm_pid=$!
+    fi
     if [ $SECONDS -ge $deadline ]; then
       echo "xvfb-test: the window manager did not start within 60 s" >&2
-      cat "$tmp/wm.log" >&2
-      break
+      cat "$tmp/wm-tries.log" "$tmp/wm.log" "$tmp/xvfb.log" >&2 2>/dev/null
+      exit 1
     fi
     sleep 0.05
   done

@@ -125,6 +125,42 @@ private slots:
         QVERIFY(main.mdiArea()->viewport()->rect().contains(sub->geometry().topLeft()));
     }
 
+    // A window dragged far to the right and down, then opened again and restored, comes back
+    // within the main window's area (where it fits; else with its title bar at the top left).
+    void restoredWindowStaysInTheArea_data() { restoredWindowTakesItsDesignSize_data(); }
+    void restoredWindowStaysInTheArea()
+    {
+        QFETCH(QString, name);
+        MDIForm_Rahmen main{ProjectFolder::current()};
+        main.resize(1280, 900);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        WindowRegistry::instance().open(name);
+        QWidget *window = WindowRegistry::instance().loaded(name);
+        QVERIFY(window);
+        auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->isMaximized());
+        QVERIFY(test::clickRestoreButton(main.menuBar(), sub));
+        QTRY_VERIFY(!sub->isMaximized());
+
+        const QRect area = main.mdiArea()->viewport()->rect();
+        sub->move(area.width() - 60, area.height() - 40); // where a drag of its title bar leaves it
+        // Opened again from the menu, it is maximised.
+        WindowRegistry::instance().open(name);
+        QTRY_VERIFY(sub->isMaximized());
+        QVERIFY(test::clickRestoreButton(main.menuBar(), sub));
+        QTRY_VERIFY(!sub->isMaximized());
+
+        const QRect g = sub->geometry();
+        const QString where = QStringLiteral("%1,%2 %3 x %4 in %5 x %6")
+                                  .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                                  .arg(area.width()).arg(area.height());
+        QVERIFY2(g.left() >= 0 && g.top() >= 0, qPrintable(where));
+        QVERIFY2(g.width() > area.width() ? g.left() == 0 : g.right() <= area.right(), qPrintable(where));
+        QVERIFY2(g.height() > area.height() ? g.top() == 0 : g.bottom() <= area.bottom(), qPrintable(where));
+    }
+
     // The table holds every child window there is.
     void everyChildWindowHasItsDesignSize()
     {

@@ -325,14 +325,18 @@ private slots:
         QCOMPARE(pair.value(), QStringLiteral("b.gif"));
 
         // The chosen subfolder vanishes: the folder refresh falls back to the root and its
-        // files, never leaving the old folder's list to choose from.
+        // files, never leaving the old folder's list to choose from; the value stays what it
+        // was, marked as missing, since the user chose nothing.
         touch(dir.filePath("sub/s.gif"));
         pair.zeige("sub\\s.gif");
         QVERIFY(QDir(dir.filePath("sub")).removeRecursively());
         emit pair.folderList()->refreshWanted();
         QCOMPARE(pair.folderList()->currentText(), QStringLiteral("Hauptverzeichnis"));
         QCOMPARE(pair.fileList()->itemText(1), QStringLiteral("a.gif"));
-        QCOMPARE(pair.value(), QStringLiteral("emptydatei.gif"));
+        QCOMPARE(pair.fileList()->currentText(), Dateiauswahlpaar::markedEntry("sub\\s.gif"));
+        QCOMPARE(pair.value(), QStringLiteral("sub\\s.gif"));
+        emit pair.fileList()->refreshWanted();
+        QCOMPARE(pair.value(), QStringLiteral("sub\\s.gif"));
 
         // A folder refresh that still finds the folder leaves the file list alone.
         QDir(dir.path()).mkpath("sub2");

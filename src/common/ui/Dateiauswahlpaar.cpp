@@ -176,8 +176,16 @@ void Dateiauswahlpaar::fileClick()
     emit fileChosen(v);
 }
 
+void Dateiauswahlpaar::keepVanished(const QString &value)
+{
+    m_stored = value;
+    m_keepStored = true;
+    addMarked();
+}
+
 void Dateiauswahlpaar::refreshFolders()
 {
+    const QString before = value();
     PfadKlickSperre = true;
     BlockLaden = true;
     const QString remembered = m_folders->currentIndex() > 0 ? m_folders->currentText() : QString();
@@ -189,11 +197,15 @@ void Dateiauswahlpaar::refreshFolders()
         m_folders->setCurrentIndex(qMax(0, Dateiauswahl::findEntry(folders, remembered)));
     }
     folderClick();
-    // When the folder has gone, its file list must not stay choosable under another folder.
+    // When the folder has gone, its file list must not stay choosable under another folder;
+    // the file chosen in it stays the value until the user chooses anew.
     if (chosenFolder() != m_listedFolder) {
         fillFiles();
         m_files->setCurrentIndex(0);
-        m_keepStored = false;
+        if (before == Dateiauswahl::kKeineDatei)
+            m_keepStored = false;
+        else if (!before.isEmpty())
+            keepVanished(before);
     }
     BlockLaden = false;
 }
@@ -202,13 +214,19 @@ void Dateiauswahlpaar::refreshFiles()
 {
     const bool marked = m_markedIndex >= 0 && m_files->currentIndex() == m_markedIndex;
     const QString remembered = m_files->currentIndex() > 0 && !marked ? m_files->currentText() : QString();
+    const QString before = value();
     BlockLaden = true;
     const QStringList files = fillFiles();
+    const int found = Dateiauswahl::findEntry(files, remembered);
     if (marked) {
         addMarked();
+    } else if (found < 0) {
+        // The chosen file has gone from the disk (renamed or deleted by another program):
+        // opening or focusing the list chooses nothing, so the value stays.
+        keepVanished(before);
     } else {
         const QSignalBlocker block(m_files);
-        m_files->setCurrentIndex(qMax(0, Dateiauswahl::findEntry(files, remembered)));
+        m_files->setCurrentIndex(found);
     }
     BlockLaden = false;
 }

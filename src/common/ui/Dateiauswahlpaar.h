@@ -38,6 +38,8 @@ protected:
 // A stored value that the lists cannot show (its file or folder has gone, or it names a
 // place outside the area folder) is shown as a marked entry and kept as the pair's value
 // until the user chooses another entry, so that merely looking at a record never changes it.
+// The same holds for a file or folder that vanishes while it is shown: re-reading the disk
+// when a list gets the focus or opens chooses nothing.
 class Dateiauswahlpaar : public QObject
 {
     Q_OBJECT
@@ -90,6 +92,9 @@ private:
     // The chosen subfolder, empty for the first entry (the area folder itself).
     QString chosenFolder() const;
     void addMarked();
+    // Keeps `value` as the pair's value, shown as a marked entry, when its file or folder has
+    // gone from the disk while it was shown.
+    void keepVanished(const QString &value);
 
     QString m_area;
     DateiauswahlCombo *m_folders = nullptr;

@@ -22,6 +22,22 @@ QSize normalSubWindowSize(const QMdiSubWindow *sub, const QWidget *w)
     return outer;
 }
 
+// A restored sub-window goes back to where it was before; the area may have become smaller
+// meanwhile, or the window was dragged far out: it is moved back so that it lies within the
+// area where it fits, and its title bar stays on view where it does not.
+void keepWithinArea(QMdiSubWindow *sub)
+{
+    const QWidget *area = sub->parentWidget();
+    if (!area)
+        return;
+    const QRect g = sub->geometry();
+    const QRect r = area->rect();
+    const int x = qMax(r.left(), qMin(g.left(), r.right() + 1 - g.width()));
+    const int y = qMax(r.top(), qMin(g.top(), r.bottom() + 1 - g.height()));
+    if (QPoint(x, y) != g.topLeft())
+        sub->move(x, y);
+}
+
 } // namespace
 
 WindowRegistry &WindowRegistry::instance()
@@ -102,6 +118,12 @@ QWidget *WindowRegistry::window(const QString &name)
             // Shown maximised, the sub-window keeps the size it had before as the one to go
             // back to; without one it would shrink to a bare title bar.
             sub->resize(normalSubWindowSize(sub, w));
+            QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                             [sub](Qt::WindowStates before, Qt::WindowStates now) {
+                                 const Qt::WindowStates full = Qt::WindowMaximized | Qt::WindowMinimized;
+                                 if ((before & full) && !(now & full))
+                                     keepWithinArea(sub);
+                             });
         }
     }
     return it->window;

@@ -27,7 +27,8 @@ class WindowRegistry
 public:
     enum class Kind {
         Child, // shown without waiting as a maximised child of the main window; restored, it
-               // takes the size the window gave itself (see setNormalSize)
+               // takes the size the window gave itself (see setNormalSize) and is kept
+               // within the main window's area
         Modal  // a QDialog shown with exec(), the main window as owner
     };
 
