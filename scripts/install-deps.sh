@@ -15,7 +15,7 @@ program=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-translations-l10n
   libcurl4-openssl-dev libzip-dev libsodium-dev fonts-dejavu-core
 )
-tests=(python3-pyftpdlib xvfb x11-utils openbox zip unzip)
+tests=(python3-pyftpdlib xvfb openbox zip unzip)
 bench=(lftp vsftpd imagemagick curl)
 
 case "$purpose" in
