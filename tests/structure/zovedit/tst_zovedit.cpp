@@ -1022,13 +1022,18 @@ private slots:
         m_edit->focusEditor();
         QTRY_VERIFY(QApplication::focusWidget() && m_edit->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(caretIn("Hallo", 2));
-        QSignalSpy changed(cb, &QClipboard::dataChanged);
+        // What the clipboard holds at each change. On X the notice of the test's own
+        // setText may come late, under load after this point: it still says "fremd".
+        QStringList seen;
+        QObject watcher;
+        connect(cb, &QClipboard::dataChanged, &watcher, [&] { seen << cb->text(); });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
         // A real copy afterwards is the first and only change.
         QVERIFY(selectText("Welt"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
-        QVERIFY(changed.wait(5000));
-        QCOMPARE(changed.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && seen.last() == QStringLiteral("WeltZOVEdit"), 5000);
+        seen.removeAll(QStringLiteral("fremd"));
+        QCOMPARE(seen, QStringList{QStringLiteral("WeltZOVEdit")});
         QCOMPARE(cb->text(), QStringLiteral("WeltZOVEdit"));
     }
 
