@@ -939,10 +939,10 @@ private slots:
         QClipboard *cb = QGuiApplication::clipboard();
         QVERIFY(load("<P class=std>Hallo <B>fett</B> Ende</P>"));
         QVERIFY(selectNode("b", false));
-        QSignalSpy changed(cb, &QClipboard::dataChanged);
+        cb->setText(QStringLiteral("vorher"));
         click("kopieren");
-        QVERIFY(changed.count() || changed.wait(5000));
-        QCOMPARE(cb->text(), QStringLiteral("fettZOVEdit"));
+        // Waits for the text itself: on X a late notice of an earlier change may come first.
+        QTRY_COMPARE_WITH_TIMEOUT(cb->text(), QStringLiteral("fettZOVEdit"), 5000);
         QVERIFY(cb->mimeData()->html().contains("<b>fett</b>"));
         QVERIFY(caretIn("Ende", 4));
         click("einfuegen");
@@ -1022,7 +1022,8 @@ private slots:
         m_edit->focusEditor();
         QTRY_VERIFY(QApplication::focusWidget() && m_edit->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(caretIn("Hallo", 2));
-        // What the clipboard holds at each change. On X the notice of the test's own
+        // What the clipboard holds at each change. On X a change may be told twice (at once
+        // and again when the server's notice comes back), and the notice of the test's own
         // setText may come late, under load after this point: it still says "fremd".
         QStringList seen;
         QObject watcher;
@@ -1033,6 +1034,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && seen.last() == QStringLiteral("WeltZOVEdit"), 5000);
         seen.removeAll(QStringLiteral("fremd"));
+        seen.removeDuplicates();
         QCOMPARE(seen, QStringList{QStringLiteral("WeltZOVEdit")});
         QCOMPARE(cb->text(), QStringLiteral("WeltZOVEdit"));
     }
@@ -1042,10 +1044,10 @@ private slots:
         QClipboard *cb = QGuiApplication::clipboard();
         QVERIFY(load("<P>Hallo Welt</P>"));
         QVERIFY(selectText("Welt"));
-        QSignalSpy changed(cb, &QClipboard::dataChanged);
+        cb->setText(QStringLiteral("vorher"));
         click("ausschneiden");
-        QVERIFY(changed.count() || changed.wait(5000));
-        QCOMPARE(cb->text(), QStringLiteral("WeltZOVEdit"));
+        // Waits for the text itself: on X a late notice of an earlier change may come first.
+        QTRY_COMPARE_WITH_TIMEOUT(cb->text(), QStringLiteral("WeltZOVEdit"), 5000);
         QCOMPARE(body(), QStringLiteral("<p>Hallo </p>"));
     }
 
