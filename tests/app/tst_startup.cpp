@@ -21,10 +21,7 @@ namespace {
 
 void writeFile(const QString &path, const QByteArray &content)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
+    QVERIFY(test::writeBytes(path, content));
 }
 
 // An import cut short once it had moved the old daten\ aside and the archive's in.

@@ -1,7 +1,7 @@
 #pragma once
 
-// Reading a file's bytes in tests: empty when it is missing. Copying the demo site into a
-// project folder of the test's own.
+// Reading a file's bytes in tests: empty when it is missing; writing them, with the folders
+// above. Copying the demo site into a project folder of the test's own.
 
 #include <QByteArray>
 #include <QDir>
@@ -16,6 +16,13 @@ inline QByteArray readBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Copies every file of the source tree's demo site into `folder`; false when one fails.
