@@ -31,7 +31,6 @@ QString systemReason()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-const QString kBusy = QStringLiteral("Eine andere Instanz des Programms speichert gerade Dateien dieses Projekts.");
 
 // Writes the bytes to a new file and syncs them to the disk. The file takes the
 // permissions of `like` when that exists. On failure nothing is left behind.
@@ -101,7 +100,7 @@ Result replace(const QString &projectRoot, const QString &first, const QByteArra
     Result result;
     ProjectLock lock(projectRoot);
     if (!lock.lock()) {
-        result.error = kBusy;
+        result.error = ProjectLock::busyMessage();
         return result;
     }
     const QString dir = QFileInfo(first).absolutePath();
@@ -159,7 +158,7 @@ Result replaceOne(const QString &projectRoot, const QString &path, const QByteAr
     Result result;
     ProjectLock lock(projectRoot);
     if (!lock.lock()) {
-        result.error = kBusy;
+        result.error = ProjectLock::busyMessage();
         return result;
     }
     const QString fresh = path + kNewSuffix;

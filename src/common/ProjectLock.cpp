@@ -41,16 +41,23 @@ QHash<QString, Held> &registry()
 // Counted per thread: two threads of one process exclude each other like two processes.
 QString keyOf(const QString &root)
 {
-    return QDir::cleanPath(QDir(root).absolutePath()) + QLatin1Char('\n') +
-           QString::number(quintptr(QThread::currentThreadId()));
+    return root + QLatin1Char('\n') + QString::number(quintptr(QThread::currentThreadId()));
 }
 
-QString folderOf(const QString &key)
+// No lock can be had on this file system at all (some network shares).
+bool noLocksHere(int err)
 {
-    return key.section(QLatin1Char('\n'), 0, 0);
+    return err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS;
 }
 
 } // namespace
+
+const QString &ProjectLock::busyMessage()
+{
+    static const QString text =
+        QStringLiteral("Eine andere Instanz des Programms speichert gerade Dateien dieses Projekts.");
+    return text;
+}
 
 const QString &ProjectLock::fileName()
 {
@@ -59,7 +66,7 @@ const QString &ProjectLock::fileName()
 }
 
 ProjectLock::ProjectLock(QString projectRoot)
-    : m_root(std::move(projectRoot))
+    : m_root(QDir::cleanPath(QDir(projectRoot).absolutePath()))
 {
 }
 
@@ -68,7 +75,7 @@ ProjectLock::~ProjectLock()
     unlock();
 }
 
-bool ProjectLock::lock(int timeoutMs)
+bool ProjectLock::lock(int timeoutMs, const std::function<void()> &whileWaiting)
 {
     if (m_held)
         return true;
@@ -82,7 +89,7 @@ bool ProjectLock::lock(int timeoutMs)
             return true;
         }
     }
-    const QByteArray path = QFile::encodeName(folderOf(m_key) + QLatin1Char('/') + fileName());
+    const QByteArray path = QFile::encodeName(m_root + QLatin1Char('/') + fileName());
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         // A folder we cannot write to holds nothing anybody could be saving.
@@ -100,10 +107,19 @@ bool ProjectLock::lock(int timeoutMs)
             break;
         if (errno == EINTR)
             continue;
+        if (noLocksHere(errno)) {
+            ::close(fd);
+            std::lock_guard guard(registryMutex());
+            registry()[m_key].count += 1;
+            m_held = true;
+            return true;
+        }
         if (errno != EWOULDBLOCK || waited.elapsed() >= timeoutMs) {
             ::close(fd);
             return false;
         }
+        if (whileWaiting)
+            whileWaiting();
         QThread::msleep(2);
     }
     std::lock_guard guard(registryMutex());

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vcm {
 
 // Held over every change of files that another instance of the program on the same project
@@ -21,10 +23,11 @@ public:
     ProjectLock(const ProjectLock &) = delete;
     ProjectLock &operator=(const ProjectLock &) = delete;
 
-    // Waits up to `timeoutMs` for another instance to let go. True once held. A folder in
-    // which the lock file cannot be made (read-only) counts as held: nothing else can write
-    // there either.
-    bool lock(int timeoutMs = kDefaultWaitMs);
+    // Waits up to `timeoutMs` for another instance to let go, running `whileWaiting` (a
+    // window's events) now and then. True once held. A folder in which the lock file cannot
+    // be made (read-only) counts as held: nothing else can write there either; so does a file
+    // system that has no locks, where no exclusion is possible.
+    bool lock(int timeoutMs = kDefaultWaitMs, const std::function<void()> &whileWaiting = {});
     // Takes the lock only when nobody else holds it.
     bool tryLock() { return lock(0); }
     void unlock();
@@ -34,9 +37,12 @@ public:
     // an import's swap of many folders a few seconds.
     static constexpr int kDefaultWaitMs = 15000;
 
+    // What a save or an import says when another instance held the lock for too long.
+    static const QString &busyMessage();
+
 private:
-    QString m_root;
-    QString m_key;
+    QString m_root; // the project folder, cleaned
+    QString m_key;  // the registry's key: folder and thread
     bool m_held = false;
 };
 

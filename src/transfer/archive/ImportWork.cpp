@@ -107,21 +107,6 @@ bool syncFolders(const QStringList &dirs, const std::function<void()> &pump, con
     return err == 0;
 }
 
-bool lockProject(ProjectLock &lock, const std::function<void()> &pump)
-{
-    if (!pump)
-        return lock.lock();
-    QElapsedTimer waited;
-    waited.start();
-    while (!lock.tryLock()) {
-        if (waited.elapsed() >= ProjectLock::kDefaultWaitMs)
-            return false;
-        pump();
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 bool removeTree(const QString &path, const std::function<void()> &pump)
 {
     if (pump)

@@ -59,10 +59,6 @@ auto withEventsMeanwhile(Call call, const std::function<void()> &pump) -> declty
 using SyncFolder = std::function<bool(const QString &dir)>;
 bool syncFolders(const QStringList &dirs, const std::function<void()> &pump = {}, const SyncFolder &sync = {});
 
-// Takes the project lock for a swap or its undo, so that no save of the page files or the
-// address book in another instance of the program runs in between. Waits as long as a save
-// would, with the window's events running meanwhile.
-bool lockProject(ProjectLock &lock, const std::function<void()> &pump);
 
 // Removes a file or a folder with everything below it; links are removed, not followed.
 bool removeTree(const QString &path, const std::function<void()> &pump);

@@ -436,7 +436,7 @@ private:
     bool swap()
     {
         m_projectLock = std::make_unique<ProjectLock>(m_root);
-        if (!lockProject(*m_projectLock, pumpFunction()))
+        if (!m_projectLock->lock(ProjectLock::kDefaultWaitMs, pumpFunction()))
             return fail(ProjektImport::Failed, kProjectBusy);
         m_journal = std::make_unique<Journal>(m_root, m_workName, pumpFunction(), m_options.syncFolder);
         if (!m_journal->create())
@@ -645,7 +645,7 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
                       journal.path() + QStringLiteral("; die bisherigen Projektdaten liegen in \"") +
                       absolute(projectRoot, name) + QLatin1Char('/') + kOldFolder + QStringLiteral("\".");
                 ok = false;
-            } else if (journal.end() == Journal::End::None && !lockProject(projectLock, pump)) {
+            } else if (journal.end() == Journal::End::None && !projectLock.lock(ProjectLock::kDefaultWaitMs, pump)) {
                 // Undone at the next start, or before the next import.
                 why = kProjectBusy;
                 ok = false;
