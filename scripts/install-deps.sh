@@ -29,11 +29,12 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ] && [ "$purpose" != bench ]; then
+  exit 0
+fi
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
 
 # No package installed here may start a service (vsftpd would otherwise listen on port 21):
 # Debian's maintainer scripts ask policy-rc.d first.
@@ -44,15 +45,21 @@ if [ ! -e "$policy" ]; then
   $sudo chmod 755 "$policy"
   own_policy=1
 fi
-cleanup() { [ -n "$own_policy" ] && $sudo rm -f "$policy"; }
+cleanup() { if [ -n "$own_policy" ]; then $sudo rm -f "$policy"; fi; }
 trap cleanup EXIT
 
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-if [[ " ${missing[*]} " == *" vsftpd "* ]]; then
+# Also where vsftpd came earlier (an older version of this script installed it with the
+# tests), or where a policy of the machine let it start.
+if [ "$purpose" = bench ]; then
   if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
     $sudo systemctl disable --now vsftpd >/dev/null 2>&1 || true
   fi
+  $sudo service vsftpd stop >/dev/null 2>&1 || true
   $sudo update-rc.d vsftpd disable >/dev/null 2>&1 || true
 fi

@@ -129,6 +129,17 @@ bool isTemporaryOf(const QString &name, const QString &fileName)
     return true;
 }
 
+bool isTemporaryName(const QString &name)
+{
+    const qsizetype at = name.lastIndexOf(kInfix, -1, Qt::CaseInsensitive);
+    if (at <= 0 || name.size() != at + kInfix.size() + kRandomLength)
+        return false;
+    for (qsizetype i = at + kInfix.size(); i < name.size(); ++i)
+        if (!isRandomChar(name[i]))
+            return false;
+    return true;
+}
+
 Result replace(const QString &path, const QByteArray &bytes)
 {
     Result r;

@@ -37,6 +37,8 @@ void removeLeftovers(const QString &path);
 // True for a name "<name>.vcm-tmp-XXXXXX" (six letters or digits) of a temporary file of
 // `fileName`.
 bool isTemporaryOf(const QString &name, const QString &fileName);
+// True for the name of a temporary file of any file.
+bool isTemporaryName(const QString &name);
 
 } // namespace FileReplace
 } // namespace vcm

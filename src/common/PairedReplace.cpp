@@ -17,12 +17,6 @@ namespace vcm::PairedReplace {
 
 namespace {
 
-// Both files are written beside their targets first; the old first file is kept until the
-// second one is in place as well.
-const QString kNewSuffix = QStringLiteral(".vcm-neu");
-const QString kOldSuffix = QStringLiteral(".vcm-alt");
-const QString kNoneSuffix = QStringLiteral(".vcm-ohne");
-
 using FileSync::renameOver;
 using FileSync::syncFolder;
 
@@ -92,6 +86,26 @@ bool keepOld(const QString &path)
     return QFile::copy(path, backup);
 }
 
+// Takes the project lock and puts right what a replace cut short left, before a new replace
+// overwrites its leftovers: otherwise a new file written over the kept second half of a
+// killed replace, and then failing, would leave a pair the next repair completes wrongly.
+bool prepare(ProjectLock &lock, const QString &projectRoot, const QString &first, const QString &second,
+             Result &result)
+{
+    if (!lock.lock()) {
+        result.error = ProjectLock::busyMessage();
+        return false;
+    }
+    const Recovery before = recover(projectRoot, first, second);
+    if (before.outcome == Recovery::Outcome::Kept || before.outcome == Recovery::Outcome::Busy) {
+        result.error = before.outcome == Recovery::Outcome::Kept
+                           ? before.message(QFileInfo(first).fileName(), QFileInfo(second).fileName())
+                           : ProjectLock::busyMessage();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Result replace(const QString &projectRoot, const QString &first, const QByteArray &firstBytes,
@@ -99,10 +113,8 @@ Result replace(const QString &projectRoot, const QString &first, const QByteArra
 {
     Result result;
     ProjectLock lock(projectRoot);
-    if (!lock.lock()) {
-        result.error = ProjectLock::busyMessage();
+    if (!prepare(lock, projectRoot, first, second, result))
         return result;
-    }
     const QString dir = QFileInfo(first).absolutePath();
     const QString firstNew = first + kNewSuffix;
     const QString secondNew = second + kNewSuffix;
@@ -153,14 +165,12 @@ Result replace(const QString &projectRoot, const QString &first, const QByteArra
     return result;
 }
 
-Result replaceOne(const QString &projectRoot, const QString &path, const QByteArray &bytes)
+Result replaceOne(const QString &projectRoot, const QString &path, const QByteArray &bytes, const QString &second)
 {
     Result result;
     ProjectLock lock(projectRoot);
-    if (!lock.lock()) {
-        result.error = ProjectLock::busyMessage();
+    if (!prepare(lock, projectRoot, path, second, result))
         return result;
-    }
     const QString fresh = path + kNewSuffix;
     if (!writeSynced(fresh, bytes, path, &result.error))
         return result;

@@ -18,6 +18,12 @@ namespace vcm {
 // the reading of both files, so that what they read belongs to one save.
 namespace PairedReplace {
 
+// Both files are written beside their targets first; the old first file is kept until the
+// second one is in place as well.
+inline const QString kNewSuffix = QStringLiteral(".vcm-neu");
+inline const QString kOldSuffix = QStringLiteral(".vcm-alt");
+inline const QString kNoneSuffix = QStringLiteral(".vcm-ohne");
+
 struct Result
 {
     bool ok = false;
@@ -32,9 +38,10 @@ struct Result
 Result replace(const QString &projectRoot, const QString &first, const QByteArray &firstBytes,
                const QString &second, const QByteArray &secondBytes);
 
-// One file of such a pair replaced on its own in the same way (written beside it, synced,
-// renamed), so that what a replace cut short leaves is removed by recover() too.
-Result replaceOne(const QString &projectRoot, const QString &path, const QByteArray &bytes);
+// The first file of such a pair replaced on its own in the same way (written beside it,
+// synced, renamed), so that what a replace cut short leaves is removed by recover() too.
+// Like replace(), it first puts right a replace of the pair that was cut short.
+Result replaceOne(const QString &projectRoot, const QString &path, const QByteArray &bytes, const QString &second);
 
 // What recover() found and did.
 struct Recovery

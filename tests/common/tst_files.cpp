@@ -403,6 +403,39 @@ private slots:
     // A repair of a replace cut between its two renames that can complete it neither nor put
     // the old first file back keeps every file it found: the kept old first file is the only
     // copy of what that file held. Where the old file can go back, the old pair is whole again.
+    // A replace killed between its two renames left the new first file in place and the new
+    // second beside the old one. The next save first completes that pair; when its own second
+    // write then fails, what is left is still one save's pair, and the old first file whose
+    // second half was lost is not left to be "completed" over it.
+    void replaceAfterAReplaceCutShort_data()
+    {
+        QTest::addColumn<bool>("secondFails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("second write fails") << true;
+    }
+    void replaceAfterAReplaceCutShort()
+    {
+        QFETCH(bool, secondFails);
+        QTemporaryDir dir;
+        const QString first = dir.filePath("basis.kiv");
+        const QString second = dir.filePath("produkt.kiv");
+        writeRaw(first, "A1");
+        writeRaw(first + ".vcm-alt", "O1");
+        writeRaw(second, "O2");
+        writeRaw(second + ".vcm-neu", "A2");
+        PairedReplace::Result r;
+        {
+            test::FileSizeLimit limit(secondFails ? 64 : RLIM_INFINITY);
+            QVERIFY(limit.ok());
+            r = PairedReplace::replace(dir.path(), first, "B1", second, secondFails ? QByteArray(200, 'x') : "B2");
+        }
+        QCOMPARE(r.ok, !secondFails);
+        PairedReplace::recover(dir.path(), first, second);
+        const QByteArray pair = test::readBytes(first) + "+" + test::readBytes(second);
+        QCOMPARE(pair, secondFails ? QByteArray("A1+A2") : QByteArray("B1+B2"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"basis.kiv", "produkt.kiv"}));
+    }
+
     void repairKeepsTheOnlyOldCopy_data()
     {
         QTest::addColumn<bool>("firstMovable");

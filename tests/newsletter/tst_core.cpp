@@ -3,6 +3,7 @@
 #include "transfer/FtpTestServer.h"
 
 #include "common/Cp1252.h"
+#include "common/DataFile.h"
 #include "common/ProjectFolder.h"
 #include "newsletter/core/Adressbuch.h"
 #include "newsletter/core/NewsletterEinstellungen.h"
@@ -128,7 +129,6 @@ private slots:
         QCOMPARE(b.felder(0).size(), 13);
         QCOMPARE(b.felder(0)[Adressbuch::EMail], QString());
         QCOMPARE(Adressenbestand::aus({}).lines(), QStringList({"0", ""}));
-        QVERIFY(!Austragungen::lesen(m_dir.filePath("fehlt.kiv")).enthaelt("1-1"));
     }
 
     // Two instances of the program on one project: one saves the book with idout.kiv over and
@@ -218,7 +218,9 @@ private slots:
         QFETCH(bool, out);
         const QString path = m_dir.filePath("idout.kiv");
         writeRaw(path, file);
-        QCOMPARE(Austragungen::lesen(path).enthaelt("4711-1"), out);
+        const auto lines = DataFile::readLines(path);
+        QVERIFY(lines);
+        QCOMPARE(Austragungen(*lines).enthaelt("4711-1"), out);
     }
 
     // zuzoruz.kiv: seven lines in their order, whatever order and extras the file had.

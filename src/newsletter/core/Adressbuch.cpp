@@ -105,6 +105,7 @@ Adressenbestand::Gelesen Adressenbestand::lesen(const ProjectFolder &folder)
     ProjectLock lock(folder.root());
     if (!lock.lock()) {
         g.gesperrt = true;
+        g.meldung = ProjectLock::busyMessage();
         return g;
     }
     const PairedReplace::Recovery r = PairedReplace::recover(folder.root(), buch, idout);
@@ -129,7 +130,7 @@ QStringList Adressenbestand::lines() const
 bool Adressenbestand::schreiben(const ProjectFolder &folder, QString *error) const
 {
     const auto r = PairedReplace::replaceOne(folder.root(), folder.path(Adressbuch::kAdressen),
-                                             DataFile::linesBytes(lines()));
+                                             DataFile::linesBytes(lines()), folder.path(Adressbuch::kIdOut));
     if (!r.ok && error)
         *error = r.error;
     return r.ok;
@@ -178,11 +179,6 @@ Austragungen::Austragungen(const QStringList &lines) : m_lines(lines)
     for (const QString &l : lines)
         if (!l.trimmed().isEmpty())
             m_ids.insert(l.trimmed());
-}
-
-Austragungen Austragungen::lesen(const QString &path)
-{
-    return Austragungen(DataFile::readLines(path).value_or(QStringList()));
 }
 
 bool Austragungen::enthaelt(const QString &id) const

@@ -119,8 +119,6 @@ class Austragungen
 public:
     Austragungen() = default;
     explicit Austragungen(const QStringList &lines);
-    // A missing file is an empty list.
-    static Austragungen lesen(const QString &path);
     // An ID counts as unsubscribed when a line names it; a CR left over from other line
     // ends and blanks around either side do not count (IDs never hold blanks).
     bool enthaelt(const QString &id) const;

@@ -1,6 +1,7 @@
 #include "newsletter/core/Synchronisation.h"
 
 #include "common/DataFile.h"
+#include "common/ProjectLock.h"
 #include "common/ProjectFolder.h"
 #include "transfer/engine/TransferSettings.h"
 
@@ -105,7 +106,10 @@ Ergebnis ausfuehren(const ProjectFolder &folder, Abgleich::Regel regel, const In
     const auto eingang = DataFile::readLines(liste1);
     const auto austragungenServer = DataFile::readLines(liste2);
     // The book and idout.kiv as read together now: another instance may have written them
-    // since the check above.
+    // since the check above. The lock is held until the merge is written, so that no other
+    // instance's save (an unsubscription) falls between the reading and the writing.
+    ProjectLock halten(folder.root());
+    halten.lock();
     auto gelesen = Adressenbestand::lesen(folder);
     if (!gelesen.meldung.isEmpty())
         r.meldung = gelesen.meldung;
@@ -124,6 +128,7 @@ Ergebnis ausfuehren(const ProjectFolder &folder, Abgleich::Regel regel, const In
     const QStringList neuAus =
         Abgleich::austragungen(*gelesen.austragungen, *austragungenServer, ergebnis.ersetzteIds);
     const auto geschrieben = bestand->schreibenMit(folder, neuAus);
+    halten.unlock();
     if (!geschrieben.ok) {
         r.fehlt = geschrieben.idout ? Adressbuch::kIdOut : Adressbuch::kAdressen;
         return abbruch(Ende::NichtGespeichert);

@@ -2,6 +2,7 @@
 
 #include "common/Cp1252.h"
 #include "common/ProjectFolder.h"
+#include "common/ProjectLock.h"
 #include "common/ui/MessageService.h"
 #include "newsletter/core/Tabellendatei.h"
 
@@ -89,19 +90,27 @@ void Form_Newsletter_Import::importieren()
         return;
     }
     const ProjectFolder &folder = ProjectFolder::current();
+    // Held from the reading until the merge is written, so that no other instance's save
+    // falls between them; let go before any message waits for the user.
+    ProjectLock halten(folder.root());
+    halten.lock();
     auto gelesen = Adressenbestand::lesen(folder);
-    if (!gelesen.meldung.isEmpty())
+    if (!gelesen.meldung.isEmpty()) {
+        halten.unlock();
         MessageService::exclamation(this, kTitel, gelesen.meldung);
+    }
     auto &bestand = gelesen.bestand;
     if (zeilen.ergebnis != Tabellendatei::Import::Ok || !bestand)
         return unlesbar();
     const auto r = Abgleich::zusammenfuehren(*bestand, zeilen.zeilen, m_optionen.regel(), Zeitstempel(), zufall());
+    const bool geschrieben = !r.keineIdMehr && bestand->schreiben(folder);
+    halten.unlock();
     if (r.keineIdMehr) {
         MessageService::exclamation(this, kTitel,
                                     keineAdressIdMehr() + QStringLiteral("\r\nEs wurde nichts importiert."));
         return;
     }
-    if (!bestand->schreiben(folder))
+    if (!geschrieben)
         return unlesbar();
     QApplication::restoreOverrideCursor();
     QApplication::setOverrideCursor(Qt::ArrowCursor);

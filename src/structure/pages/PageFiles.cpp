@@ -610,12 +610,14 @@ PageFiles::PairRead PageFiles::readPair(const ProjectFolder &folder)
     // Held over the repair and both readings: another instance's save is wholly before or
     // after them.
     ProjectLock lock(folder.root());
-    const bool locked = lock.lock();
-    if (locked)
-        pair.repair = recoverInterruptedSave(folder);
+    if (!lock.lock()) {
+        pair.busy = true;
+        return pair;
+    }
+    pair.repair = recoverInterruptedSave(folder);
     pair.basis = readFile(Kind::Basis, basisFilePath(folder));
     pair.produkt = readFile(Kind::Produkt, produktFilePath(folder));
-    if (!locked || pair.repair.outcome == PairedReplace::Recovery::Outcome::Kept) {
+    if (pair.repair.outcome == PairedReplace::Recovery::Outcome::Kept) {
         // The two files may come from different saves: saved over only when the user agrees.
         pair.basis.damaged = pair.basis.read;
         pair.produkt.damaged = pair.produkt.read;

@@ -90,13 +90,16 @@ struct PageFiles
     static QString recoveryMessage(const PairedReplace::Recovery &r);
 
     // Both page files as one save left them: under the project lock, a save cut short is put
-    // right, then both files are read. When the lock could not be had in time or the
-    // repair failed, the two files may belong to different saves: both count as damaged.
+    // right, then both files are read. When the repair failed, the two files may belong to
+    // different saves: both count as damaged.
     struct PairRead
     {
         FileRead basis;
         FileRead produkt;
         PairedReplace::Recovery repair;
+        // Another instance held the project lock too long: nothing was read, as what is on
+        // the disk may be half of its save.
+        bool busy = false;
     };
     static PairRead readPair(const ProjectFolder &folder);
 

@@ -3,6 +3,7 @@
 #include "common/DataFile.h"
 #include "common/InputRules.h"
 #include "common/ProjectFolder.h"
+#include "common/ProjectLock.h"
 #include "common/ui/Dateiauswahlpaar.h"
 #include "common/ui/LineEditFilter.h"
 #include "common/ui/MessageService.h"
@@ -33,6 +34,9 @@ namespace vcm {
 namespace {
 
 const QString kTitle = QStringLiteral("Seitenmanager");
+const QString kNotReadText = QStringLiteral("\nDie Seitendateien wurden nicht gelesen und werden nicht "
+                                            "gespeichert. Schließen Sie den Seitenmanager und öffnen Sie ihn "
+                                            "erneut.");
 
 // The panel is laid out in the classic measure: twips, 15 to a pixel.
 QRect tw(int left, int top, int width, int height)
@@ -353,9 +357,10 @@ void Form_Struktureditor::Form_Load()
     PageFiles::PairRead pair = PageFiles::readPair(folder);
     auto &basis = pair.basis;
     auto &produkt = pair.produkt;
-    if (!basis.read)
+    m_notRead = pair.busy;
+    if (!basis.read && !pair.busy)
         missing << basisName;
-    if (!produkt.read)
+    if (!produkt.read && !pair.busy)
         missing << produktName;
     if (basis.damaged)
         m_damagedFiles << basisName;
@@ -377,6 +382,8 @@ void Form_Struktureditor::Form_Load()
     m_tree->addTopLevelItems(top);
     m_tree->setUpdatesEnabled(true);
 
+    if (pair.busy)
+        MessageService::critical(this, kTitle, ProjectLock::busyMessage() + kNotReadText);
     if (const QString repair = PageFiles::recoveryMessage(pair.repair); !repair.isEmpty())
         MessageService::critical(this, kTitle, repair);
     if (!missing.isEmpty())
@@ -900,6 +907,11 @@ bool Form_Struktureditor::Uebernehmen()
             GetBasis(ActiveIndex);
         else
             GetContent(ActiveIndex);
+    }
+    if (m_notRead) {
+        // What the window shows is no reading of the files: saving it would replace them.
+        MessageService::critical(this, kTitle, ProjectLock::busyMessage() + kNotReadText);
+        return false;
     }
     if (!m_damagedFiles.isEmpty()) {
         const auto answer = MessageService::askYesNo(

@@ -153,6 +153,8 @@ private:
     QStringList m_vorlagen;
     // Page files that looked damaged when read: overwritten only after the user agrees.
     QStringList m_damagedFiles;
+    // The page files could not be read (another instance held the project lock): nothing is saved.
+    bool m_notRead = false;
 
     QList<IntermediateEntry> IntermediateArray;
     bool IntermediateCut = false;
