@@ -1,6 +1,7 @@
 // What the start puts right before the first window opens: an import and a save of the page
 // files that were cut short, in that order.
 #include "common/ProjectFolder.h"
+#include "common/ProjectLock.h"
 #include "common/ui/MessageService.h"
 #include "shell/startup/StartRepair.h"
 
@@ -9,10 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vcm;
@@ -86,7 +89,11 @@ private slots:
         const QString root = dir.path();
         writeFile(root + "/.import-Ab3dE9/journal", "vcm-import 1\nM\tdaten\t.import-Ab3dE9%2Falt%2Fdaten\n");
         writeFile(root + "/.import-Ab3dE9/alt/daten/basis.kiv", "old pages");
+        // The daten\ in place is not the project's: its leftovers of a save are not repaired.
         writeFile(root + "/daten/basis.kiv", "written since");
+        writeFile(root + "/daten/basis.kiv.vcm-alt", "A\t6\r\nkept pages\r\n");
+        writeFile(root + "/daten/produkt.kiv", "A\r\nblocks\r\n");
+        writeFile(root + "/daten/produkt.kiv.vcm-neu", "A\r\nnew blocks\r\n");
 
         QVERIFY(!repairAtStart(ProjectFolder(root)));
         QCOMPARE(m_messages.size(), 1);
@@ -98,6 +105,56 @@ private slots:
         QVERIFY2(m.text.contains(root + "/.import-Ab3dE9/alt"), qPrintable(m.text));
         QCOMPARE(test::readBytes(root + "/.import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("old pages"));
         QCOMPARE(test::readBytes(root + "/daten/basis.kiv"), QByteArray("written since"));
+        QCOMPARE(test::readBytes(root + "/daten/basis.kiv.vcm-alt"), QByteArray("A\t6\r\nkept pages\r\n"));
+        QCOMPARE(test::readBytes(root + "/daten/produkt.kiv"), QByteArray("A\r\nblocks\r\n"));
+        QCOMPARE(test::readBytes(root + "/daten/produkt.kiv.vcm-neu"), QByteArray("A\r\nnew blocks\r\n"));
+    }
+
+    // Another instance holds the project while an import cut short waits to be undone (the
+    // undo waits its 15 s for it): the start says so, not that the undo failed, and leaves
+    // the page files of the daten\ in place alone.
+    void importUndoWhileAnotherInstanceHoldsTheProject()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        importCutShort(root);
+        writeFile(root + "/.import-Ab3dE9/alt/daten/basis.kiv", "A\t2\r\nold pages\r\n");
+        writeFile(root + "/daten/basis.kiv", "A\t7\r\narchive pages\r\n");
+        writeFile(root + "/daten/basis.kiv.vcm-alt", "A\t6\r\narchive's kept pages\r\n");
+        writeFile(root + "/daten/produkt.kiv", "A\r\narchive blocks\r\n");
+        writeFile(root + "/daten/produkt.kiv.vcm-neu", "A\r\narchive's leftover\r\n");
+        QTemporaryDir side;
+        const QString held = side.filePath("held");
+        int release[2];
+        QCOMPARE(::pipe(release), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(release[1]);
+            ProjectLock lock(root);
+            if (!lock.lock())
+                ::_exit(2);
+            QFile(held).open(QIODevice::WriteOnly);
+            char c;
+            (void)::read(release[0], &c, 1); // until the test lets go
+            ::_exit(0);
+        }
+        ::close(release[0]);
+        QTRY_VERIFY(QFileInfo::exists(held));
+        const bool repaired = repairAtStart(ProjectFolder(root));
+        ::close(release[1]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        QVERIFY(!repaired);
+        QCOMPARE(m_messages.size(), 1);
+        const MessageService::Message &m = m_messages.first();
+        QCOMPARE(m.title, QString("Projektdaten importieren"));
+        QVERIFY2(m.text.contains("Eine andere Instanz des Programms arbeitet gerade an diesem Projekt."), qPrintable(m.text));
+        QVERIFY2(!m.text.contains("konnte nicht rückgängig gemacht werden"), qPrintable(m.text));
+        QCOMPARE(test::readBytes(root + "/.import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("A\t2\r\nold pages\r\n"));
+        QCOMPARE(test::readBytes(root + "/daten/basis.kiv.vcm-alt"), QByteArray("A\t6\r\narchive's kept pages\r\n"));
+        QCOMPARE(test::readBytes(root + "/daten/produkt.kiv.vcm-neu"), QByteArray("A\r\narchive's leftover\r\n"));
     }
 
     // A save of the page files that can be neither completed nor undone (the files belong to

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1087,6 +1088,63 @@ private slots:
         QCOMPARE(r.code, int(ProjektImport::Failed));
         QCOMPARE(b.read(".import-Ab3dE9/alt/daten/basis.kiv"), QByteArray("old pages"));
         QCOMPARE(b.read("daten/basis.kiv"), QByteArray("written since"));
+    }
+
+    // A work folder without a journal was cut short while extracting and goes whole. One
+    // that holds "alt" (made only after the journal) has lost its journal and holds the old
+    // items: it stays, and the user learns where they are.
+    void workFolderWithoutJournal()
+    {
+        Project b;
+        b.file("daten/basis.kiv", "archive pages");
+        b.file(".import-Ab3dE9/neu/daten/basis.kiv", "half extracted");
+        QVERIFY(ProjektImport::recoverInterrupted(b.root()));
+        QCOMPARE(QDir(b.root()).entryList({".import*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+
+        b.file(".import-Xy7kP2/alt/daten/basis.kiv", "old pages");
+        b.file(".import-Xy7kP2/neu/daten/extra.kiv", "archive");
+        QString problem;
+        QVERIFY(!ProjektImport::recoverInterrupted(b.root(), &problem));
+        QVERIFY2(problem.contains(b.path(".import-Xy7kP2/alt")), qPrintable(problem));
+        QCOMPARE(b.read(".import-Xy7kP2/alt/daten/basis.kiv"), QByteArray("old pages"));
+        QCOMPARE(b.read(".import-Xy7kP2/neu/daten/extra.kiv"), QByteArray("archive"));
+        QCOMPARE(b.read("daten/basis.kiv"), QByteArray("archive pages"));
+    }
+
+    // The new journal is synced before the first rename: when that fails, the import stops
+    // with the project untouched, nothing renamed and no work folder left.
+    void journalNotSyncedStopsBeforeTheSwap()
+    {
+        Project a;
+        fillProject(a);
+        QTemporaryDir out;
+        const QString zipPath = out.filePath("a.zip");
+        QCOMPARE(exportProject(a.root(), zipPath).code, 0);
+        Project b;
+        fillProject(b);
+        b.file("daten/extra.kiv", "only in B");
+        const auto before = snapshot(b.root());
+
+        ProjektImport x;
+        x.askOverwrite = [](const QString &) { return ProjektImport::Overwrite::Yes; };
+        int renames = 0;
+        x.movePath = [&](const QString &from, const QString &to) {
+            ++renames;
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        x.syncFolder = [](const QString &dir) {
+            if (!QFileInfo(dir).fileName().startsWith(".import-"))
+                return true;
+            errno = EIO;
+            return false;
+        };
+        const auto r = x.run(b.root(), zipPath);
+        QVERIFY(!r.ok);
+        QVERIFY(r.unchanged);
+        QCOMPARE(r.code, int(ProjektImport::Failed));
+        QCOMPARE(renames, 0);
+        QCOMPARE(snapshot(b.root()), before);
+        QCOMPARE(QDir(b.root()).entryList({".import*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // The journal says "fertig" or "zurueck" only once every folder whose entries the

@@ -170,8 +170,8 @@ bool Journal::create()
     m_fd = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (m_fd < 0 || !append(kJournalHead + '\n'))
         return false;
-    syncFolders({absolute(m_root, m_work)}, m_pump);
-    return true;
+    // The journal's entry must be on the disk before any rename it is to undo.
+    return syncFolders({absolute(m_root, m_work)}, m_pump, m_sync);
 }
 
 bool Journal::record(const std::vector<Move> &moves)

@@ -24,7 +24,8 @@ namespace vcm::ImportWork {
 // every rename of the swap, written and synced before the renames are made. An import cut
 // short is undone from its journal at the next start (or before the next import); one whose
 // journal says "fertig" only lacks the removal of its folder. A folder without a journal
-// was cut short while extracting: nothing in the project had been touched yet.
+// was cut short while extracting: nothing in the project had been touched yet (unless it
+// holds "alt", made only after the journal: then the journal is lost, and the folder stays).
 inline const QString kFolderTemplate = QStringLiteral("/.import-XXXXXX");
 inline const QString kNewFolder = QStringLiteral("neu");
 inline const QString kOldFolder = QStringLiteral("alt");

@@ -2,6 +2,7 @@
 
 #include "common/OwnFiles.h"
 #include "common/ProjectFolder.h"
+#include "transfer/archive/ZipError.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,15 +17,6 @@
 #include <zip.h>
 
 namespace vcm {
-
-namespace {
-
-QString zipError(zip_t *za)
-{
-    return QString::fromUtf8(zip_strerror(za));
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // What the archive holds

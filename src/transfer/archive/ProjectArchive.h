@@ -125,9 +125,11 @@ public:
     // are removed. Run at start and before every import; cheap when there is nothing to do.
     // An undo, like the swap itself, holds the project lock, so no save of another instance
     // runs in between. False when something could not be put back; `problem` then says what
-    // and where the old items are kept.
+    // and where the old items are kept. `busy`, where given, is set when the only reason was
+    // another instance that held the project lock too long: nothing is lost, the undo is
+    // tried again at the next start.
     static bool recoverInterrupted(const QString &projectRoot, QString *problem = nullptr,
-                                   const std::function<void()> &pumpEvents = {});
+                                   const std::function<void()> &pumpEvents = {}, bool *busy = nullptr);
 };
 
 } // namespace vcm

@@ -4,6 +4,7 @@
 #include "common/ProjectFolder.h"
 #include "common/ProjectLock.h"
 #include "transfer/archive/ImportWork.h"
+#include "transfer/archive/ZipError.h"
 #include "transfer/engine/TransferSettings.h"
 
 #include <QDir>
@@ -29,11 +30,6 @@ namespace vcm {
 using namespace ImportWork;
 
 namespace {
-
-QString zipError(zip_t *za)
-{
-    return QString::fromUtf8(zip_strerror(za));
-}
 
 void setTimes(const QString &path, time_t mtime)
 {
@@ -89,9 +85,6 @@ std::optional<time_t> extendedTime(zip_t *za, zip_uint64_t index)
     }
     return std::nullopt;
 }
-
-const QString kProjectBusy =
-    QStringLiteral("Die Projektdaten werden gerade von einer anderen Instanz des Programms gespeichert.");
 
 struct ZipCloser
 {
@@ -321,9 +314,13 @@ private:
             return fail(ProjektImport::Failed,
                         QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + m_workDir->errorString());
         m_lock = std::make_unique<FolderLock>(m_workDir->path());
-        if (!m_lock->take() || !QDir(m_workDir->path()).mkdir(kNewFolder))
-            return fail(ProjektImport::Failed,
-                        QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + m_workDir->errorString());
+        if (!m_lock->take())
+            return fail(ProjektImport::Failed, QStringLiteral("Der Arbeitsordner \"") + m_workDir->path() +
+                                                   QStringLiteral("\" wird von einer anderen Instanz des Programms benutzt."));
+        const QString stage = m_workDir->path() + QLatin1Char('/') + kNewFolder;
+        if (::mkdir(QFile::encodeName(stage).constData(), 0777) != 0)
+            return fail(ProjektImport::Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + stage +
+                                                   QStringLiteral(": ") + sysError(errno));
         m_workName = QFileInfo(m_workDir->path()).fileName();
         m_stage = absolute(m_root, m_workName + QLatin1Char('/') + kNewFolder);
         m_backupName = m_workName + QLatin1Char('/') + kOldFolder;
@@ -437,7 +434,7 @@ private:
     {
         m_projectLock = std::make_unique<ProjectLock>(m_root);
         if (!m_projectLock->lock(ProjectLock::kDefaultWaitMs, pumpFunction()))
-            return fail(ProjektImport::Failed, kProjectBusy);
+            return fail(ProjektImport::Failed, ProjectLock::busyMessage());
         m_journal = std::make_unique<Journal>(m_root, m_workName, pumpFunction(), m_options.syncFolder);
         if (!m_journal->create())
             return fail(ProjektImport::Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + sysError(errno));
@@ -622,12 +619,13 @@ private:
 } // namespace
 
 bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *problem,
-                                       const std::function<void()> &pump)
+                                       const std::function<void()> &pump, bool *busy)
 {
     const QString projectRoot = QDir::cleanPath(projectFolder);
     const QStringList names = QDir(projectRoot).entryList({QStringLiteral(".import-*")},
                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     bool ok = true;
+    bool onlyBusy = true; // every failure was another instance holding the project
     QStringList problems;
     for (const QString &name : names) {
         if (!isWorkFolderName(name) || !isRealDir(absolute(projectRoot, name)))
@@ -644,14 +642,20 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
                 why = QStringLiteral("Das Protokoll des abgebrochenen Imports kann nicht gelesen werden: ") +
                       journal.path() + QStringLiteral("; die bisherigen Projektdaten liegen in \"") +
                       absolute(projectRoot, name) + QLatin1Char('/') + kOldFolder + QStringLiteral("\".");
-                ok = false;
+                ok = onlyBusy = false;
             } else if (journal.end() == Journal::End::None && !projectLock.lock(ProjectLock::kDefaultWaitMs, pump)) {
                 // Undone at the next start, or before the next import.
-                why = kProjectBusy;
+                why = ProjectLock::busyMessage();
                 ok = false;
             } else if (finishSwap(projectRoot, journal, pump, &why) == Finish::Broken) {
-                ok = false;
+                ok = onlyBusy = false;
             }
+        } else if (lexists(absolute(projectRoot, name) + QLatin1Char('/') + kOldFolder)) {
+            // "alt" is made only after the journal: this one is lost, and the old items are there.
+            why = QStringLiteral("Das Protokoll des abgebrochenen Imports fehlt: ") + journal.path() +
+                  QStringLiteral("; die bisherigen Projektdaten liegen in \"") + absolute(projectRoot, name) +
+                  QLatin1Char('/') + kOldFolder + QStringLiteral("\".");
+            ok = onlyBusy = false;
         } else {
             // Cut short while extracting: nothing of the project is in it.
             removeTree(absolute(projectRoot, name), pump);
@@ -661,6 +665,8 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
     }
     if (problem)
         *problem = problems.join(QLatin1Char('\n'));
+    if (busy)
+        *busy = !ok && onlyBusy;
     return ok;
 }
 
