@@ -309,6 +309,12 @@ private:
     // run lasts.
     bool makeWorkFolder()
     {
+        // Made and locked under the project lock: another instance's repair looks at work
+        // folders under it too, and would take a fresh one without its lock for one left by
+        // an import cut short while extracting.
+        ProjectLock creating(m_root);
+        if (!creating.lock(ProjectLock::kDefaultWaitMs, pumpFunction()))
+            return fail(ProjektImport::Failed, ProjectLock::busyMessage());
         m_workDir = std::make_unique<QTemporaryDir>(m_root + kFolderTemplate);
         if (!m_workDir->isValid())
             return fail(ProjektImport::Failed,
@@ -630,12 +636,19 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
     for (const QString &name : names) {
         if (!isWorkFolderName(name) || !isRealDir(absolute(projectRoot, name)))
             continue;
+        // An import makes and locks its work folder under the project lock: taken first, a
+        // folder without its lock is one whose import has ended.
+        ProjectLock projectLock(projectRoot);
+        if (!projectLock.lock(ProjectLock::kDefaultWaitMs, pump)) {
+            problems << ProjectLock::busyMessage();
+            ok = false;
+            continue;
+        }
         FolderLock lock(absolute(projectRoot, name));
         if (!lock.take())
             continue;
         Journal journal(projectRoot, name, pump);
         QString why;
-        ProjectLock projectLock(projectRoot);
         if (lexists(journal.path())) {
             // Without its journal the old items could not be told apart: the folder stays.
             if (!journal.read()) {
@@ -643,10 +656,6 @@ bool ProjektImport::recoverInterrupted(const QString &projectFolder, QString *pr
                       journal.path() + QStringLiteral("; die bisherigen Projektdaten liegen in \"") +
                       absolute(projectRoot, name) + QLatin1Char('/') + kOldFolder + QStringLiteral("\".");
                 ok = onlyBusy = false;
-            } else if (journal.end() == Journal::End::None && !projectLock.lock(ProjectLock::kDefaultWaitMs, pump)) {
-                // Undone at the next start, or before the next import.
-                why = ProjectLock::busyMessage();
-                ok = false;
             } else if (finishSwap(projectRoot, journal, pump, &why) == Finish::Broken) {
                 ok = onlyBusy = false;
             }
