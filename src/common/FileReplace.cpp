@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kRandomLength = 6;
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 bool isRandomChar(QChar c)
 {
@@ -97,25 +93,6 @@ int createLocked(const QString &target, mode_t mode, QString *tempPath)
     return -1;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 } // namespace
 
 bool isTemporaryOf(const QString &name, const QString &fileName)
@@ -148,28 +125,28 @@ Result replace(const QString &path, const QByteArray &bytes)
     struct stat old = {};
     const bool exists = ::stat(targetName.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
-        r.error = systemError(EISDIR);
+        r.error = FileSync::systemReason(EISDIR);
         return r;
     }
     if (exists && ::access(targetName.constData(), W_OK) != 0) {
-        r.error = systemError(errno);
+        r.error = FileSync::systemReason(errno);
         return r;
     }
     // Readable by nobody else until it has the old file's permissions.
     QString temp;
     const int fd = createLocked(target, exists ? 0600 : 0666, &temp);
     if (fd < 0) {
-        r.error = systemError(errno);
+        r.error = FileSync::systemReason(errno);
         return r;
     }
     const QByteArray tempName = QFile::encodeName(temp);
-    bool ok = writeAll(fd, bytes);
+    bool ok = FileSync::writeWhole(fd, bytes);
     ok = ok && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0);
     ok = ok && ::fsync(fd) == 0;
     // The lock is held over the rename: until then the file is this write's own.
     ok = ok && FileSync::renameOver(temp, target);
     if (!ok) {
-        r.error = systemError(errno);
+        r.error = FileSync::systemReason(errno);
         // Nothing of this write stays behind.
         ::unlink(tempName.constData());
         ::close(fd);

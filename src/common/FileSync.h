@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <cerrno>
 
 namespace vcm::FileSync {
 
@@ -12,5 +15,12 @@ bool syncFolder(const QString &dir);
 // Renames a file or folder, replacing a file already at `to` in one step. errno tells why
 // it failed.
 bool renameOver(const QString &from, const QString &to);
+
+// Writes all of `bytes` to an open file, going on after a partial write. False with errno
+// set (ENOSPC where the system wrote nothing and said nothing).
+bool writeWhole(int fd, const QByteArray &bytes);
+
+// The system's text for an error number.
+QString systemReason(int err = errno);
 
 } // namespace vcm::FileSync

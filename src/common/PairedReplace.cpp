@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vcm::PairedReplace {
@@ -20,39 +21,28 @@ namespace {
 using FileSync::renameOver;
 using FileSync::syncFolder;
 
-QString systemReason()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-
 // Writes the bytes to a new file and syncs them to the disk. The file takes the
 // permissions of `like` when that exists. On failure nothing is left behind.
 bool writeSynced(const QString &path, const QByteArray &bytes, const QString &like, QString *error)
 {
     QFile::remove(path);
-    QFile f(path);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    qsizetype done = 0;
-    while (ok && done < bytes.size()) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        ok = n > 0;
-        done += qMax<qint64>(n, 0);
-    }
-    QString reason;
-    if (ok && ::fsync(f.handle()) != 0) {
-        ok = false;
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (!ok) {
-        *error = reason.isEmpty() ? f.errorString() : reason;
-        f.close();
-        QFile::remove(path);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = FileSync::systemReason();
         return false;
     }
-    f.close();
-    if (QFileInfo::exists(like))
-        QFile::setPermissions(path, QFile::permissions(like));
+    struct stat old = {};
+    bool ok = FileSync::writeWhole(fd, bytes);
+    ok = ok && (::stat(QFile::encodeName(like).constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0);
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) {
+        *error = FileSync::systemReason();
+        ::close(fd);
+        ::unlink(name.constData());
+        return false;
+    }
+    ::close(fd);
     return true;
 }
 
@@ -142,14 +132,14 @@ Result replace(const QString &projectRoot, const QString &first, const QByteArra
     }
     syncFolder(dir);
     if (!renameOver(firstNew, first)) {
-        result.error = systemReason();
+        result.error = FileSync::systemReason();
         QFile::remove(firstNew);
         QFile::remove(secondNew);
         dropKept();
         return result;
     }
     if (!renameOver(secondNew, second)) {
-        result.error = systemReason();
+        result.error = FileSync::systemReason();
         result.second = true;
         // The old first file goes back first: once the backup is gone, a leftover new
         // second file is never completed. Where it cannot go back, both stay for the next
@@ -175,7 +165,7 @@ Result replaceOne(const QString &projectRoot, const QString &path, const QByteAr
     if (!writeSynced(fresh, bytes, path, &result.error))
         return result;
     if (!renameOver(fresh, path)) {
-        result.error = systemReason();
+        result.error = FileSync::systemReason();
         QFile::remove(fresh);
         return result;
     }
@@ -228,7 +218,7 @@ Recovery recover(const QString &projectRoot, const QString &first, const QString
         // Cut short between the two renames: the new first file is in place and its second
         // file was complete and synced before the first rename.
         if (!renameOver(secondNew, second)) {
-            r.error = systemReason();
+            r.error = FileSync::systemReason();
             if (!restoreOld(first)) {
                 // Neither pair can be made whole: nothing is removed, the next repair tries again.
                 r.outcome = Recovery::Outcome::Kept;

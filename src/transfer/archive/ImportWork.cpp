@@ -81,11 +81,6 @@ QString absolute(const QString &root, const QString &rel)
     return root + QLatin1Char('/') + rel;
 }
 
-QString sysError(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
 bool syncFolders(const QStringList &dirs, const std::function<void()> &pump, const SyncFolder &sync)
 {
     if (sync) {

@@ -37,7 +37,6 @@ bool isWorkFolderName(const QString &name);
 bool lexists(const QString &path);
 bool isRealDir(const QString &path);
 QString absolute(const QString &root, const QString &rel);
-QString sysError(int err);
 
 // Runs a call that may take long (a large file to extract, a disk that is slow to sync) on
 // a thread of its own, while the window's events go on being processed on this one.

@@ -326,7 +326,7 @@ private:
         const QString stage = m_workDir->path() + QLatin1Char('/') + kNewFolder;
         if (::mkdir(QFile::encodeName(stage).constData(), 0777) != 0)
             return fail(ProjektImport::Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + stage +
-                                                   QStringLiteral(": ") + sysError(errno));
+                                                   QStringLiteral(": ") + FileSync::systemReason(errno));
         m_workName = QFileInfo(m_workDir->path()).fileName();
         m_stage = absolute(m_root, m_workName + QLatin1Char('/') + kNewFolder);
         m_backupName = m_workName + QLatin1Char('/') + kOldFolder;
@@ -380,7 +380,7 @@ private:
         const int fd = ::open(QFile::encodeName(dest).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, mode);
         if (fd < 0) {
             zip_fclose(zf);
-            return {ProjektImport::Failed, p.name + QStringLiteral(": ") + sysError(errno)};
+            return {ProjektImport::Failed, p.name + QStringLiteral(": ") + FileSync::systemReason(errno)};
         }
         qint64 total = 0;
         QString problem;
@@ -408,7 +408,7 @@ private:
                 if (w < 0) {
                     if (errno == EINTR)
                         continue;
-                    problem = sysError(errno);
+                    problem = FileSync::systemReason(errno);
                     break;
                 }
                 d += w;
@@ -427,7 +427,7 @@ private:
             ::futimens(fd, ts);
         }
         if (::close(fd) != 0 && problem.isEmpty())
-            problem = sysError(errno);
+            problem = FileSync::systemReason(errno);
         if (!problem.isEmpty())
             return {archiveFault ? ProjektImport::Damaged : ProjektImport::Failed, p.name + QStringLiteral(": ") + problem};
         m_r.listing << (p.stored ? QStringLiteral(" extracting: ") : QStringLiteral("  inflating: ")) + p.name;
@@ -443,7 +443,7 @@ private:
             return fail(ProjektImport::Failed, ProjectLock::busyMessage());
         m_journal = std::make_unique<Journal>(m_root, m_workName, pumpFunction(), m_options.syncFolder);
         if (!m_journal->create())
-            return fail(ProjektImport::Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + sysError(errno));
+            return fail(ProjektImport::Failed, QStringLiteral("Arbeitsordner kann nicht angelegt werden: ") + FileSync::systemReason(errno));
         // From here on the journal, not the temporary folder, decides what is removed.
         m_workDir->setAutoRemove(false);
         if (!QDir().mkdir(absolute(m_root, m_backupName)))
@@ -452,7 +452,7 @@ private:
             return false;
         // Done: from here on an interruption only leaves the old items to be removed.
         if (!m_journal->mark(Journal::End::Done))
-            return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + sysError(errno));
+            return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + FileSync::systemReason(errno));
         // The project is whole again: saves of other instances need not wait for the removal.
         m_projectLock->unlock();
         return true;
@@ -477,7 +477,7 @@ private:
         return false;
     }
 
-    bool recordFailed() { return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + sysError(errno)); }
+    bool recordFailed() { return abortSwap(QStringLiteral("Arbeitsordner kann nicht beschrieben werden: ") + FileSync::systemReason(errno)); }
 
     // 3a. What stays as it is goes into the staging folder, to be put back with the rest.
     bool keepSkipped()
@@ -496,7 +496,7 @@ private:
             return recordFailed();
         for (const Move &m : keep)
             if (!rename(m))
-                return abortSwap(QStringLiteral("Fehler beim Einsetzen: ") + m.from + QStringLiteral(": ") + sysError(errno));
+                return abortSwap(QStringLiteral("Fehler beim Einsetzen: ") + m.from + QStringLiteral(": ") + FileSync::systemReason(errno));
         return true;
     }
 
@@ -543,7 +543,7 @@ private:
         for (const Move &m : m_placing) {
             pump();
             if (!rename(m)) {
-                const QString why = sysError(errno);
+                const QString why = FileSync::systemReason(errno);
                 const QString name = m.to.startsWith(m_backupName) ? m.from : m.to;
                 return abortSwap(QStringLiteral("Fehler beim Einsetzen: ") + name + QStringLiteral(": ") + why);
             }
