@@ -286,6 +286,9 @@ private slots:
                                                      << "Bildgröße: 6000 x 6000" << QSize();
         QTest::newRow("icon holding a 36 megapixel PNG")
             << "p.ico" << test::icoHolding(test::pngMono(6000, 6000)) << "Bildgröße: 6000 x 6000" << QSize();
+        // Refused by the size its PNG declares: nothing is decoded.
+        QTest::newRow("icon holding a PNG declaring 30000 x 30000")
+            << "p.ico" << test::icoHolding(test::pngDeclaring(30000, 30000)) << "Bildgröße: 30000 x 30000" << QSize();
     }
     void previewOfLargePictures()
     {
@@ -300,6 +303,26 @@ private slots:
         QCOMPARE(p.ok, decoded.isValid());
         QCOMPARE(p.tooBig, !decoded.isValid());
         QCOMPARE(p.image.size(), decoded.isValid() ? decoded : QSize(0, 0));
+    }
+
+    // Whether a preview goes to a worker thread is told by the header alone: the GIF's
+    // screen, the PNG an icon holds.
+    void slowPreviewByDeclaredSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("slow"); // invalid: decoded at once
+        QTest::newRow("GIF screen of 6 megapixels") << test::gifScreen(3000, 2000) << QSize(3000, 2000);
+        QTest::newRow("icon holding a 6 megapixel PNG") << test::icoHolding(test::pngMono(3000, 2000)) << QSize(3000, 2000);
+        QTest::newRow("icon holding a small PNG") << test::icoHolding(test::pngMono(64, 64)) << QSize();
+    }
+    void slowPreviewByDeclaredSize()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, slow);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(bytes.startsWith("GIF") ? "p.gif" : "p.ico");
+        writeFile(path, bytes);
+        QCOMPARE(Bilddatei::langsameVorschau(path), slow);
     }
 
     // Qt's allocation limit is one number for the whole process. It is set as the program
