@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QBuffer>
 #include <QImageReader>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -323,6 +324,35 @@ private slots:
         const QString path = dir.filePath(bytes.startsWith("GIF") ? "p.gif" : "p.ico");
         writeFile(path, bytes);
         QCOMPARE(Bilddatei::langsameVorschau(path), slow);
+    }
+
+    // A photograph stored on its side and turned by its EXIF data: turned as asked, decoded
+    // at the size it is shown in that orientation.
+    void previewTurnedByExif()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("hoch.jpg");
+        QImage stored(800, 400, QImage::Format_RGB32);
+        stored.fill(Qt::darkGreen);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(stored.save(&buffer, "JPEG"));
+        // An EXIF segment right after the start marker: orientation 6, turn 90 degrees clockwise.
+        const QByteArray exif("\xff\xe1\0\x22"
+                              "Exif\0\0"
+                              "MM\0\x2a\0\0\0\x08"
+                              "\0\x01"
+                              "\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
+                              "\0\0\0\0",
+                              36);
+        writeFile(path, jpeg.left(2) + exif + jpeg.mid(2));
+        const Bilddatei::Gelesen turned = Bilddatei::leseVorschau(path, QSize(100, 60), true);
+        QCOMPARE(turned.size, QSize(400, 800));
+        QCOMPARE(turned.image.size(), QSize(30, 60));
+        const Bilddatei::Gelesen asStored = Bilddatei::leseVorschau(path, QSize(100, 60));
+        QCOMPARE(asStored.size, QSize(800, 400));
+        QCOMPARE(asStored.image.size(), QSize(100, 50));
     }
 
     // Qt's allocation limit is one number for the whole process. It is set as the program
