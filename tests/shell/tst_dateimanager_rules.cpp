@@ -313,7 +313,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("slow"); // invalid: decoded at once
         QTest::newRow("GIF screen of 6 megapixels") << test::gifScreen(3000, 2000) << QSize(3000, 2000);
-        QTest::newRow("icon holding a 6 megapixel PNG") << test::icoHolding(test::pngMono(3000, 2000)) << QSize(3000, 2000);
+        QTest::newRow("icon holding a 6 megapixel PNG")
+            << test::icoHolding(test::pngMono(3000, 2000)) << QSize(3000, 2000);
         QTest::newRow("icon holding a small PNG") << test::icoHolding(test::pngMono(64, 64)) << QSize();
     }
     void slowPreviewByDeclaredSize()
