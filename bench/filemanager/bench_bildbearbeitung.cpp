@@ -124,15 +124,18 @@ double runInProcess(const QString &path, QImage *result = nullptr)
 // The editor's steps: scaling before turning (the editor scales the unturned picture to the
 // turned target's sides), its sharpening kernel, and its tone curve for lightness 20 and
 // contrast 20: t(v) = 1.2 (min(v + 13, 255) - 128) + 128 = 1.2 v - 10, clamped to 0..255.
-QStringList convertArgs(const QString &in, const QString &out, bool oneThread)
+// `jpeg`: with the editor's JPEG options (not for a lossless copy).
+QStringList convertArgs(const QString &in, const QString &out, bool oneThread, bool jpeg)
 {
     QStringList a;
     if (oneThread)
         a << "-limit" << "thread" << "1";
     a << in << "-scale" << "2667x2000!" << "-rotate" << "-90" << "-morphology" << "Convolve"
       << "3x3: 0,-1,0 -1,5,-1 0,-1,0" << "-function" << "Polynomial" << QString::number(1.2) + ","
-      + QString::number(-10.0 / 255.0, 'f', 7) << "-quality" << "80" << "-define" << "jpeg:optimize-coding=false"
-      << "-sampling-factor" << "2x2,1x1,1x1" << out;
+      + QString::number(-10.0 / 255.0, 'f', 7);
+    if (jpeg)
+        a << "-quality" << "80" << "-define" << "jpeg:optimize-coding=false" << "-sampling-factor" << "2x2,1x1,1x1";
+    a << out;
     return a;
 }
 
@@ -151,7 +154,7 @@ double runProcess(const QString &program, const QStringList &args)
 double runConvert(const QString &program, const QString &in, const QString &out, bool oneThread)
 {
     QFile::remove(out);
-    const double s = runProcess(program, convertArgs(in, out, oneThread));
+    const double s = runProcess(program, convertArgs(in, out, oneThread, true));
     return s >= 0 && savedWhole(out) ? s : -1;
 }
 
@@ -193,7 +196,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString convert = QStandardPaths::findExecutable("convert");
-    QString version = QStringLiteral("convert: not available (apt-get install imagemagick)");
+    QString version = QStringLiteral("convert: not available (scripts/install-deps.sh bench)");
     if (!convert.isEmpty()) {
         QProcess p;
         p.start(convert, {"-version"});
@@ -212,9 +215,7 @@ int main(int argc, char *argv[])
     double sameWork = -1;
     if (!convert.isEmpty()) {
         const QString png = dir.filePath("convert.png");
-        QStringList a = convertArgs(path, png, false);
-        a.remove(a.size() - 7, 6); // no JPEG options for the lossless copy
-        if (runProcess(convert, a) >= 0)
+        if (runProcess(convert, convertArgs(path, png, false, false)) >= 0)
             sameWork = meanDifference(editorResult, QImage(png));
         runConvert(convert, path, dir.filePath("aus.jpg"), false);
     }
@@ -248,7 +249,7 @@ int main(int argc, char *argv[])
                 bench::verdict(!window.isEmpty() && bench::median(window) < 1.0));
     std::printf("  editor, in-process:    %s\n", qPrintable(runsText(inProcess)));
     if (convert.isEmpty() || convertAll.isEmpty()) {
-        std::printf("  convert: %s\n", convert.isEmpty() ? "not available (apt-get install imagemagick)" : "failed");
+        std::printf("  convert: %s\n", convert.isEmpty() ? "not available (scripts/install-deps.sh bench)" : "failed");
         return 1;
     }
     std::printf("  convert:               %s\n", qPrintable(runsText(convertAll)));

@@ -4,12 +4,13 @@
 #include "common/Numbers.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QPromise>
 #include <QThreadPool>
+#include <QImageIOHandler>
 #include <QtEndian>
 
+#include <climits>
 #include <memory>
 
 namespace vcm::Bilddatei {
@@ -43,21 +44,60 @@ qint64 decodeBound(QImageReader &reader)
     return decodesScaled(reader) ? kMaxPixels : kMaxPreviewDecodePixels;
 }
 
+// The width and height of a PNG's header (its IHDR chunk) at the start of `data`; invalid
+// when the data is no PNG.
+QSize pngSize(const QByteArray &data)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (data.size() < 24 || !data.startsWith(signature) || data.mid(12, 4) != "IHDR")
+        return {};
+    const quint32 w = qFromBigEndian<quint32>(data.constData() + 16);
+    const quint32 h = qFromBigEndian<quint32>(data.constData() + 20);
+    return {int(qMin<quint32>(w, INT_MAX)), int(qMin<quint32>(h, INT_MAX))};
+}
+
+// The size of the PNG an icon's entry holds (Qt decodes it whole, whatever the entry
+// declares); invalid for an entry of another kind. The device is left where it was.
+QSize icoEntryPng(QIODevice *device, int index)
+{
+    if (!device || device->isSequential() || index < 0)
+        return {};
+    const QByteArray head = device->peek(6);
+    if (head.size() < 6 || index >= qFromLittleEndian<quint16>(head.constData() + 4))
+        return {};
+    const qint64 pos = device->pos();
+    QSize size;
+    if (device->seek(pos + 6 + 16 * qint64(index))) {
+        const QByteArray entry = device->read(16);
+        if (entry.size() == 16 && device->seek(pos + qFromLittleEndian<quint32>(entry.constData() + 12)))
+            size = pngSize(device->read(24));
+    }
+    device->seek(pos);
+    return size;
+}
+
 // The size the file declares before anything is decoded; invalid when it tells none. Qt
 // decodes a GIF into its logical screen, which may be far larger than the first frame whose
-// size QImageReader reports.
-QSize declaredSize(QImageReader &reader, const QString &path)
+// size QImageReader reports, and an icon's embedded PNG at the PNG's own size.
+QSize declaredSize(QImageReader &reader)
 {
-    QSize size = reader.size();
-    if (reader.format() == "gif") {
-        QFile file(path);
-        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(10) : QByteArray();
-        if (head.size() == 10) {
-            const QSize screen(qFromLittleEndian<quint16>(head.constData() + 6),
-                               qFromLittleEndian<quint16>(head.constData() + 8));
-            size = size.isValid() ? size.expandedTo(screen) : screen;
-        }
+    // Read before the reader's own header reading moves the device.
+    const QByteArray format = reader.format();
+    QSize screen;
+    QSize png;
+    if (format == "gif" && reader.device()) {
+        const QByteArray head = reader.device()->peek(10);
+        if (head.size() == 10)
+            screen = QSize(qFromLittleEndian<quint16>(head.constData() + 6),
+                           qFromLittleEndian<quint16>(head.constData() + 8));
+    } else if (format == "ico" || format == "cur") {
+        png = icoEntryPng(reader.device(), qMax(0, reader.currentImageNumber()));
     }
+    QSize size = reader.size();
+    if (screen.isValid())
+        size = size.isValid() ? size.expandedTo(screen) : screen;
+    if (png.isValid())
+        size = png;
     return size;
 }
 
@@ -79,17 +119,17 @@ void decodeWhole(QImageReader &reader, qint64 bound, Gelesen &r)
 
 Q_COREAPP_STARTUP_FUNCTION(setAllocationLimit)
 
-Gelesen leseBild(const QString &path, qint64 bound, bool gedreht)
+Gelesen leseBild(const QString &path)
 {
     Gelesen r;
     QImageReader reader(path);
-    reader.setAutoTransform(gedreht);
-    r.size = declaredSize(reader, path);
-    if (r.size.isValid() && pixels(r.size) > bound) {
+    reader.setAutoTransform(false);
+    r.size = declaredSize(reader);
+    if (r.size.isValid() && pixels(r.size) > kMaxPixels) {
         r.zuGross = true;
         return r;
     }
-    decodeWhole(reader, bound, r);
+    decodeWhole(reader, kMaxPixels, r);
     return r;
 }
 
@@ -99,12 +139,12 @@ QSize vorschauGroesse(const QSize &size, const QSize &box)
     return {qMax(1, Numbers::roundHalfEven(fitted.width())), qMax(1, Numbers::roundHalfEven(fitted.height()))};
 }
 
-Gelesen leseVorschau(const QString &path, const QSize &box)
+Gelesen leseVorschau(const QString &path, const QSize &box, bool gedreht)
 {
     Gelesen r;
     QImageReader reader(path);
-    reader.setAutoTransform(false);
-    r.size = declaredSize(reader, path);
+    reader.setAutoTransform(gedreht);
+    r.size = declaredSize(reader);
     if (r.size.isValid() && r.size.isEmpty())
         return r;
     if (r.size.isValid() && pixels(r.size) > decodeBound(reader)) {
@@ -112,8 +152,15 @@ Gelesen leseVorschau(const QString &path, const QSize &box)
         return r;
     }
     if (decodesScaled(reader) && r.size.isValid()) {
-        const QSize shown = vorschauGroesse(r.size, box);
-        if (shown != r.size)
+        // The reader turns the picture after decoding it at the scaled size.
+        const bool quer = gedreht && (reader.transformation() & QImageIOHandler::TransformationRotate90);
+        const QSize stored = r.size;
+        if (quer)
+            r.size.transpose();
+        QSize shown = vorschauGroesse(r.size, box);
+        if (quer)
+            shown.transpose();
+        if (shown != stored)
             reader.setScaledSize(shown);
         r.image = reader.read();
         return r;
@@ -129,7 +176,7 @@ Gelesen leseVorschau(const QString &path, const QSize &box)
 QSize langsameVorschau(const QString &path)
 {
     QImageReader reader(path);
-    const QSize size = declaredSize(reader, path);
+    const QSize size = declaredSize(reader);
     const qint64 n = size.isValid() ? pixels(size) : 0;
     return n > kQuickPreviewPixels && n <= decodeBound(reader) ? size : QSize();
 }

@@ -27,20 +27,20 @@ struct Gelesen
     bool zuGross = false;
 };
 
-// The whole picture, in its stored orientation (or turned as its EXIF data says, with
-// `gedreht`). A picture above `bound` pixels is refused by the size its file declares,
-// before anything is decoded, or else once decoded (a file may declare less than it holds,
-// or nothing).
-Gelesen leseBild(const QString &path, qint64 bound = kMaxPixels, bool gedreht = false);
+// The whole picture, in its stored orientation. A picture above kMaxPixels is refused by the
+// size its file declares, before anything is decoded, or else once decoded (a file may
+// declare less than it holds, or nothing).
+Gelesen leseBild(const QString &path);
 
 // The size a picture of `size` pixels takes fitted into `box`: its ratio kept, never
 // enlarged, each side rounded half to even and at least 1.
 QSize vorschauGroesse(const QSize &size, const QSize &box);
 
 // The picture fitted into `box` (keeping its ratio, never enlarged), decoded at that size
-// where the format allows it; `size` is the picture's own size. Stored orientation. A
-// picture above the preview's bound is refused (zuGross), as in leseBild.
-Gelesen leseVorschau(const QString &path, const QSize &box);
+// where the format allows it; `size` is the picture's own size. Stored orientation, or turned
+// as its EXIF data says with `gedreht` (then `size` too is turned). A picture above the
+// preview's bound is refused (zuGross), as in leseBild.
+Gelesen leseVorschau(const QString &path, const QSize &box, bool gedreht = false);
 
 // Even decoded at a reduced size, a JPEG photograph costs its whole compressed data (a
 // 12-megapixel one some 20 to 60 ms). Previews of pictures above this many pixels are

@@ -349,7 +349,20 @@ private slots:
     // Runs given to the writer directly: none, or some without text.
     void writerFixedPointOfRuns()
     {
-        for (const Runs &runs : {Runs{}, Runs{{QString(), kRot}, {QString(), kTitel}}, Runs{{"a", kStd}, {QString(), kRot}}}) {
+        CharFormat tiny = kStd, tinier = kStd, huge = kStd, huger = kStd, grey = kStd, greyHigh = kStd;
+        tinier.pointSize = 0.2; // both written as \fs1
+        tiny.pointSize = 0.4;
+        huge.pointSize = 5e8; // both written as the largest size the reader takes
+        huger.pointSize = 6e8;
+        grey.colour = 0x808080;
+        greyHigh.colour = 0x7F808080; // bits above the colour are not written
+        const QList<Runs> cases = {Runs{},
+                                   Runs{{QString(), kRot}, {QString(), kTitel}},
+                                   Runs{{"a", kStd}, {QString(), kRot}},
+                                   Runs{{"a", tinier}, {"b", tiny}},
+                                   Runs{{"a", huge}, {"b", huger}},
+                                   Runs{{"a", grey}, {"b", greyHigh}}};
+        for (const Runs &runs : cases) {
             for (Scope scope : {Scope::Document, Scope::Fragment}) {
                 const QString once = RtfWriter::write(runs, scope);
                 QCOMPARE(RtfWriter::write(RtfReader::read(once, scope), scope), once);

@@ -335,13 +335,15 @@ private slots:
         QCOMPARE(image->size(), QSize(130, 98));
         QVERIFY(!image->hasScaledContents());
         QCOMPARE(QColor(image->grab().toImage().pixel(2, 2)), QColor(112, 112, 112));
-        QVERIFY(image->text().isEmpty()); // no reason to give for a file that is no picture
+        QVERIFY(image->accessibleName().isEmpty()); // no reason to give for a file that is no picture
+        const QImage noPreview = image->grab().toImage();
         pick(right(), {"riesig.png"});
         QCOMPARE(find<ZOVFrame>("ZOVFrameRight")->Caption(), QStringLiteral("Bildgröße: 8000 x 6000"));
         QCOMPARE(image->size(), QSize(130, 98));
-        QCOMPARE(image->text(), QStringLiteral("VORSCHAU\nNICHT MÖGLICH:\nBILD ZU GROSS"));
+        QCOMPARE(image->accessibleName(), QStringLiteral("VORSCHAU NICHT MÖGLICH: BILD ZU GROSS"));
         QVERIFY(image->isVisible());
         const QImage shown = image->grab().toImage();
+        QVERIFY(shown != noPreview); // the reason is drawn in
         QCOMPARE(QColor(shown.pixel(2, 2)), QColor(112, 112, 112));
         int white = 0; // the words, drawn in white on the grey field
         for (int y = 0; y < shown.height(); ++y)
@@ -354,7 +356,7 @@ private slots:
         QCOMPARE(find<ZOVFrame>("ZOVFrameRight")->Caption(), QStringLiteral("Bildgröße: 8000 x 6000"));
         QCOMPARE(image->size(), QSize(130, 98));
         QTRY_COMPARE(image->pixmap().size(), QSize(130, 98));
-        QVERIFY(image->text().isEmpty());
+        QVERIFY(image->accessibleName().isEmpty());
         QVERIFY(image->hasScaledContents());
         QCOMPARE(QColor(image->pixmap().toImage().pixel(2, 2)).red() / 16, 220 / 16); // the yellow field
         // A click elsewhere while it is decoded: the late photograph is dropped.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QBuffer>
 #include <QImageReader>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -286,6 +287,9 @@ private slots:
                                                      << "Bildgröße: 6000 x 6000" << QSize();
         QTest::newRow("icon holding a 36 megapixel PNG")
             << "p.ico" << test::icoHolding(test::pngMono(6000, 6000)) << "Bildgröße: 6000 x 6000" << QSize();
+        // Refused by the size its PNG declares: nothing is decoded.
+        QTest::newRow("icon holding a PNG declaring 30000 x 30000")
+            << "p.ico" << test::icoHolding(test::pngDeclaring(30000, 30000)) << "Bildgröße: 30000 x 30000" << QSize();
     }
     void previewOfLargePictures()
     {
@@ -300,6 +304,56 @@ private slots:
         QCOMPARE(p.ok, decoded.isValid());
         QCOMPARE(p.tooBig, !decoded.isValid());
         QCOMPARE(p.image.size(), decoded.isValid() ? decoded : QSize(0, 0));
+    }
+
+    // Whether a preview goes to a worker thread is told by the header alone: the GIF's
+    // screen, the PNG an icon holds.
+    void slowPreviewByDeclaredSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("slow"); // invalid: decoded at once
+        QTest::newRow("GIF screen of 6 megapixels") << test::gifScreen(3000, 2000) << QSize(3000, 2000);
+        QTest::newRow("icon holding a 6 megapixel PNG")
+            << test::icoHolding(test::pngMono(3000, 2000)) << QSize(3000, 2000);
+        QTest::newRow("icon holding a small PNG") << test::icoHolding(test::pngMono(64, 64)) << QSize();
+    }
+    void slowPreviewByDeclaredSize()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, slow);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(bytes.startsWith("GIF") ? "p.gif" : "p.ico");
+        writeFile(path, bytes);
+        QCOMPARE(Bilddatei::langsameVorschau(path), slow);
+    }
+
+    // A photograph stored on its side and turned by its EXIF data: turned as asked, decoded
+    // at the size it is shown in that orientation.
+    void previewTurnedByExif()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("hoch.jpg");
+        QImage stored(800, 400, QImage::Format_RGB32);
+        stored.fill(Qt::darkGreen);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(stored.save(&buffer, "JPEG"));
+        // An EXIF segment right after the start marker: orientation 6, turn 90 degrees clockwise.
+        const QByteArray exif("\xff\xe1\0\x22"
+                              "Exif\0\0"
+                              "MM\0\x2a\0\0\0\x08"
+                              "\0\x01"
+                              "\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
+                              "\0\0\0\0",
+                              36);
+        writeFile(path, jpeg.left(2) + exif + jpeg.mid(2));
+        const Bilddatei::Gelesen turned = Bilddatei::leseVorschau(path, QSize(100, 60), true);
+        QCOMPARE(turned.size, QSize(400, 800));
+        QCOMPARE(turned.image.size(), QSize(30, 60));
+        const Bilddatei::Gelesen asStored = Bilddatei::leseVorschau(path, QSize(100, 60));
+        QCOMPARE(asStored.size, QSize(800, 400));
+        QCOMPARE(asStored.image.size(), QSize(100, 50));
     }
 
     // Qt's allocation limit is one number for the whole process. It is set as the program

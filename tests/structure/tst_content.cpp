@@ -1,6 +1,7 @@
 // The tab "Seiteninhalt" with the real HTML block editor: filling and storing blocks, the
 // block commands, the thumbnails, the layout, and that the asynchronous editing surface
 // never empties or rewrites a block behind the user's back.
+#include "common/Bilddatei.h"
 #include "common/DataFile.h"
 #include "common/Cp1252.h"
 #include "common/ProjectFolder.h"
@@ -264,14 +265,17 @@ private slots:
 
         // A picture chosen in the lists shows in the pane and the thumbnail at once.
         choosePicture(f->blockPair(), "bilder", "hoch.png");
-        QCOMPARE(f->blockBild().size(), QSize(100, 200));
-        QCOMPARE(t->picture(1), Blockliste::thumbnail(2, true, solid(100, 200, Qt::blue)));
         const QRect pane = f->findChild<QWidget *>("PictureBack")->contentsRect();
+        // Decoded as large as the pane shows it.
+        const QSize preview = Bilddatei::vorschauGroesse(
+            QSize(100, 200), pane.size().expandedTo(QSize(Blockliste::kBoxWidth, Blockliste::kBoxHeight)));
+        QCOMPARE(f->blockBild().size(), preview);
+        QCOMPARE(t->picture(1), Blockliste::thumbnail(2, true, solid(preview.width(), preview.height(), Qt::blue)));
         const QRect shown = f->imagedtGeometry();
         QVERIFY(pane.contains(shown));
         QVERIFY(shown.height() == pane.height() || shown.height() == 200);
         action(*f, "Bildposition4")->trigger();
-        QCOMPARE(t->picture(1), Blockliste::thumbnail(4, true, solid(100, 200, Qt::blue)));
+        QCOMPARE(t->picture(1), Blockliste::thumbnail(4, true, solid(preview.width(), preview.height(), Qt::blue)));
 
         // The picture-less block at position 2: text only, while its button shows 2.
         clickBlock(*f, 2);
@@ -440,6 +444,16 @@ private slots:
         choosePicture(f->blockPair(), QStringLiteral("Hauptverzeichnis"), QStringLiteral("gross.png"));
         QVERIFY(f->blockBild().isNull());
         QCOMPARE(f->blockPair()->fileList()->currentText(), QStringLiteral("gross.png"));
+
+        // A photograph of the same size is decoded at the pane's size and shown.
+        QFile foto(m_dir->filePath("basis/foto.jpg"));
+        QVERIFY(foto.open(QIODevice::WriteOnly));
+        foto.write(test::jpegOf(6000, 5000));
+        foto.close();
+        choosePicture(f->blockPair(), QStringLiteral("Hauptverzeichnis"), QStringLiteral("foto.jpg"));
+        const QSize box = f->findChild<QWidget *>("PictureBack")->contentsRect().size().expandedTo(
+            QSize(Blockliste::kBoxWidth, Blockliste::kBoxHeight));
+        QCOMPARE(f->blockBild().size(), Bilddatei::vorschauGroesse(QSize(6000, 5000), box));
     }
 
     // Leaving the tab stores the block; coming back shows the same block.

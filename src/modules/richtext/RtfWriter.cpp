@@ -110,19 +110,21 @@ RichText::Runs normalised(const RichText::Runs &runs, RtfReader::Scope scope)
     RichText::Runs out;
     out.reserve(runs.size());
     std::optional<CharFormat> emptyFormat;
-    for (const RichText::Run &r : runs) {
+    for (RichText::Run r : runs) {
+        // Sizes and colours as they are written: runs that differ only beyond that are
+        // one run, as the reader gives them back.
+        r.format.pointSize = halfPoints(r.format.pointSize) / 2.0;
+        r.format.colour &= 0xFFFFFF;
         if (r.text.isEmpty())
             emptyFormat = r.format;
         else
-            out.append(r);
+            RichText::append(out, r.text, r.format);
     }
     if (out.isEmpty() && scope == RtfReader::Scope::Document) {
         CharFormat f;
         f.face = QStringLiteral("Arial");
         out.append(RichText::Run{QString(), emptyFormat.value_or(f)});
     }
-    for (RichText::Run &r : out)
-        r.format.colour &= 0xFFFFFF;
     return out;
 }
 

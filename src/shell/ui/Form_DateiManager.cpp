@@ -41,28 +41,24 @@ using TwipsLayout::px;
 
 const QColor kNoPreviewGrey(112, 112, 112);
 
-QFont noPreviewFont(QFont f)
-{
-    f.setBold(true);
-    f.setPixelSize(12);
-    return f;
-}
-
-// The picture shown when a file cannot be previewed.
-QPixmap noPreviewPicture()
+// The picture shown when a file cannot be previewed: the reason in white on grey.
+QPixmap noPreviewPicture(const QString &text)
 {
     QImage img(Dateimanager::kPreviewBox, QImage::Format_RGB32);
     img.fill(kNoPreviewGrey);
     QPainter p(&img);
     p.setPen(Qt::white);
-    p.setFont(noPreviewFont(p.font()));
-    p.drawText(QRect(0, 0, img.width(), img.height()), Qt::AlignCenter,
-               QStringLiteral("VORSCHAU\nNICHT MÖGLICH"));
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(12);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, img.width(), img.height()), Qt::AlignCenter, text);
     return QPixmap::fromImage(img);
 }
 
-// A picture too big for a preview says so in the preview area, in the no-preview picture's
-// look; the caption still gives its size.
+const QString kNoPreviewText = QStringLiteral("VORSCHAU\nNICHT MÖGLICH");
+// A picture too big for a preview says so in the preview area; the caption still gives its
+// size.
 const QString kTooBigText = QStringLiteral("VORSCHAU\nNICHT MÖGLICH:\nBILD ZU GROSS");
 
 void setBoxEnabled(QWidget *w, bool on)
@@ -163,7 +159,8 @@ void Form_DateiManager::buildControls()
     CBt_Aufraeumen = button(this, QStringLiteral("CBt_Aufräumen"), QStringLiteral("Aktualisieren"));
     Cbt_Schliessen = button(this, QStringLiteral("Cbt_Schließen"), QStringLiteral("Schließen"));
 
-    const QPixmap noPreview = noPreviewPicture();
+    const QPixmap noPreview = noPreviewPicture(kNoPreviewText);
+    const QPixmap tooBig = noPreviewPicture(kTooBigText);
     auto makePreview = [&](QWidget *parent, const QString &side) {
         PreviewParts parts;
         parts.holder = new QWidget(parent);
@@ -182,12 +179,7 @@ void Form_DateiManager::buildControls()
         parts.image = new QLabel(parts.frame->contentWidget());
         parts.image->setObjectName(QStringLiteral("Image") + side);
         parts.image->setProperty("noPreview", QVariant::fromValue(noPreview));
-        QPalette palette = parts.image->palette();
-        palette.setColor(QPalette::Window, kNoPreviewGrey);
-        palette.setColor(QPalette::WindowText, Qt::white);
-        parts.image->setPalette(palette);
-        parts.image->setFont(noPreviewFont(parts.image->font()));
-        parts.image->setAlignment(Qt::AlignCenter);
+        parts.image->setProperty("tooBig", QVariant::fromValue(tooBig));
         parts.holder->hide();
         return parts;
     };
@@ -703,7 +695,7 @@ void Form_DateiManager::showPreview(bool projectSide)
         const QSize shown = Dateimanager::previewShownSize(declared);
         parts.frame->setCaption(Dateimanager::previewCaption(declared));
         parts.image->clear();
-        parts.image->setAutoFillBackground(false);
+        parts.image->setAccessibleName(QString());
         parts.image->setGeometry(0, 0, shown.width(), shown.height());
         auto *watcher = new QFutureWatcher<Bilddatei::Gelesen>(this);
         connect(watcher, &QFutureWatcher<Bilddatei::Gelesen>::finished, this, [this, watcher, projectSide] {
@@ -723,17 +715,16 @@ void Form_DateiManager::showPreview(bool projectSide)
 void Form_DateiManager::applyPreview(PreviewParts &parts, const Dateimanager::Preview &p)
 {
     parts.frame->setCaption(p.caption);
-    parts.image->setAutoFillBackground(p.tooBig);
+    // The words drawn into the too-big picture, for screen readers.
+    parts.image->setAccessibleName(p.tooBig ? QString(kTooBigText).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                            : QString());
     if (p.ok) {
         parts.image->setScaledContents(p.stretched);
         parts.image->setPixmap(QPixmap::fromImage(p.image));
         parts.image->setGeometry(0, 0, p.shownSize.width(), p.shownSize.height());
     } else {
         parts.image->setScaledContents(false);
-        if (p.tooBig)
-            parts.image->setText(kTooBigText);
-        else
-            parts.image->setPixmap(parts.image->property("noPreview").value<QPixmap>());
+        parts.image->setPixmap(parts.image->property(p.tooBig ? "tooBig" : "noPreview").value<QPixmap>());
         parts.image->setGeometry(0, 0, Dateimanager::kPreviewBox.width(), Dateimanager::kPreviewBox.height());
     }
 }

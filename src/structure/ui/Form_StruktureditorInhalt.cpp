@@ -374,16 +374,20 @@ QImage Form_Struktureditor::loadBlockPicture(const QString &value) const
     const QString path = Dateiauswahl::picturePath(ProjectFolder::current().path(QStringLiteral("basis")), value);
     if (path.isEmpty())
         return {};
+    // The picture is only shown fitted into the pane and in the thumbnails: it is decoded as
+    // a preview of the pane's size (at least a thumbnail's box).
+    const QSize box =
+        PictureBack->contentsRect().size().expandedTo(QSize(Blockliste::kBoxWidth, Blockliste::kBoxHeight));
     // Every block switch draws the whole thumbnail list again: pictures are decoded once
-    // per file version, not once per switch.
+    // per file version and pane size, not once per switch.
     static QCache<QString, QImage> decoded(64 * 1024 * 1024);
     const QFileInfo info(path);
     const QString key = path + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-                        QLatin1Char('|') + QString::number(info.size());
+                        QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+                        QString::number(box.width()) + QLatin1Char('x') + QString::number(box.height());
     if (const QImage *known = decoded.object(key))
         return *known;
-    // Shown only as small as a thumbnail: a picture too large for a preview is not decoded.
-    const QImage picture = Bilddatei::leseBild(path, Bilddatei::kMaxPreviewDecodePixels, true).image;
+    const QImage picture = Bilddatei::leseVorschau(path, box, true).image;
     if (!picture.isNull())
         decoded.insert(key, new QImage(picture), qMax<qsizetype>(1, picture.sizeInBytes()));
     return picture;
